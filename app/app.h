@@ -1,0 +1,38 @@
+// The application object: start-up, the main sequence and the splash's lifetime.
+#pragma once
+
+#include <string>
+
+#include <wx/app.h>
+#include <wx/weakref.h>
+
+class CSplashWnd;
+
+class CTessaLoomApp : public wxApp {
+public:
+    CTessaLoomApp();
+    ~CTessaLoomApp() override;
+
+    // Runs the whole program and reports failure, so the toolkit exits at once.
+    bool OnInit() override;
+
+    void RunMainSequence();
+    void RegisterBrand();
+    bool GetUpdateLocation(std::wstring& url);
+
+    void SetSplashProgress(int percentage);
+    void CloseSplash();
+    // For tests: the splash window while one is open.
+    CSplashWnd* GetSplash() const { return m_splash.get(); }
+
+private:
+    void InitXmlResource();
+    void OpenSplash();
+
+    // Cleared by the toolkit should the system destroy the window first.
+    wxWeakRef<CSplashWnd> m_splash;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(CTessaLoomApp);

@@ -1,0 +1,4 @@
+#include "app/app.h"
+
+// Records the reseller's brand (being built).
+void CTessaLoomApp::RegisterBrand() {}

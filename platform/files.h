@@ -1,0 +1,36 @@
+// Stand-ins for the kernel and run-time file calls the utilities library makes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+// Drive types as the system reports them.
+enum DriveType : unsigned {
+    kDriveUnknown = 0,
+    kDriveNoRootDir = 1,
+    kDriveRemovable = 2,
+    kDriveFixed = 3,
+    kDriveRemote = 4,
+    kDriveCdRom = 5,
+    kDriveRamDisk = 6,
+};
+
+// The type of the drive whose root is given ("a:\").
+unsigned GetDriveType(const wchar_t* root);
+
+// Opens an existing file for writing, sets its end at `length` and closes it.
+bool TruncateFile(const wchar_t* path, uint64_t length);
+
+// Removes a file.
+bool DeleteFile(const wchar_t* path);
+
+// Reopens an existing file ("rb+"), commits it to disk and closes it.
+bool CommitFile(const wchar_t* path);
+
+// The file-system path of a program path (wide text) for the standard streams.
+std::filesystem::path NativePath(const std::wstring& path);
+
+}  // namespace platform

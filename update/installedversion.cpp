@@ -1,0 +1,4 @@
+#include "update/installedversion.h"
+
+// Being built.
+std::wstring GetInstalledVersion() { return L"0"; }

@@ -1,0 +1,18 @@
+// The update-info file: parse, temporary copy and the setup's download URL.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// True when the text names a setup this system may install. The outputs are
+// reset first (banners empty, rotation time 60, OS-too-old false).
+bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl, std::wstring& version,
+                     std::wstring& downloadUrl, int& rotationTime, std::vector<std::wstring>& banners,
+                     bool& osTooOld);
+
+// Writes one byte per UTF-16 code unit of the text (its low byte) to a new
+// temporary INI file; `path` is set as soon as the name is chosen.
+bool WriteTempIniFile(const std::wstring& text, std::wstring& path);
+
+// The update-info URL up to and including its last '/', then the trimmed file name.
+std::wstring MakeDownloadURL(const std::wstring& updateInfoUrl, const std::wstring& updateFile);
