@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <wx/debug.h>
+// The toolkit's assertion mechanism, kept behind two functions so that this
+// header needs no toolkit header.
+bool StringAssertionsEnabled();
+void ReportStringAssertion(const char* file, int line, const char* function, const char* condition);
 
 namespace stdstr_detail {
 
@@ -48,10 +51,10 @@ public:
         if (nCount < 0) nCount = 0;
         if (nFirst > nSize) return CStdStr();
         if (static_cast<long long>(nFirst) + nCount > nSize) nCount = nSize - nFirst;
-        if (wxTheAssertHandler) {
-            wxASSERT_MSG_AT(nFirst >= 0, "nFirst >= 0", __FILE__, __LINE__, stdstr_detail::MidName<CharT>());
-            wxASSERT_MSG_AT(nFirst + nCount <= nSize, "nFirst + nCount <= nSize", __FILE__, __LINE__,
-                            stdstr_detail::MidName<CharT>());
+        if (StringAssertionsEnabled()) {
+            if (!(nFirst >= 0)) ReportStringAssertion(__FILE__, __LINE__, stdstr_detail::MidName<CharT>(), "nFirst >= 0");
+            if (!(nFirst + nCount <= nSize))
+                ReportStringAssertion(__FILE__, __LINE__, stdstr_detail::MidName<CharT>(), "nFirst + nCount <= nSize");
         }
         return CStdStr(this->substr(static_cast<size_t>(nFirst), static_cast<size_t>(nCount)));
     }
