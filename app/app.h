@@ -20,6 +20,7 @@ public:
     void RegisterBrand();
     bool GetUpdateLocation(std::wstring& url);
 
+    void OpenSplash();
     void SetSplashProgress(int percentage);
     void CloseSplash();
     // For tests: the splash window while one is open.
@@ -27,7 +28,6 @@ public:
 
 private:
     void InitXmlResource();
-    void OpenSplash();
 
     // Cleared by the toolkit should the system destroy the window first.
     wxWeakRef<CSplashWnd> m_splash;

@@ -19,7 +19,9 @@ wxBitmap CSplashWnd::CreateSplashBitmap() {
     wxBitmap bitmap = wxBitmap::NewFromPNGData(kSplashPng, kSplashPngSize);
     wxMemoryDC dc(bitmap);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID));
+    wxPen border(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID);
+    border.SetJoin(wxJOIN_MITER);  // square corners: a round join leaves the first corner pixel pale
+    dc.SetPen(border);
     dc.DrawRectangle(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
     return bitmap;
 }

@@ -1,0 +1,135 @@
+// The splash window as it appears on a real X server.
+#include <gtest/gtest.h>
+
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+#include "app/app.h"
+#include "screen.h"
+#include "ui/splashwnd.h"
+
+namespace {
+
+const Rgb kBlack{0, 0, 0};
+const Rgb kBorder{160, 160, 160};
+
+struct BlackArea {
+    int count = 0;
+    int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;  // inclusive
+};
+
+// Pure black appears only in the bar: the caption and the cloud are not black.
+BlackArea FindBlack(const wxImage& screen, const wxRect& window) {
+    BlackArea area;
+    for (int y = window.GetTop(); y <= window.GetBottom(); ++y) {
+        for (int x = window.GetLeft(); x <= window.GetRight(); ++x) {
+            if (!(PixelAt(screen, x, y) == kBlack)) continue;
+            ++area.count;
+            area.left = std::min(area.left, x - window.x);
+            area.right = std::max(area.right, x - window.x);
+            area.top = std::min(area.top, y - window.y);
+            area.bottom = std::max(area.bottom, y - window.y);
+        }
+    }
+    return area;
+}
+
+class SplashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        splash = new CSplashWnd();
+        SettleDisplay();
+    }
+    void TearDown() override {
+        delete splash.get();
+        SettleDisplay();
+    }
+    wxRect Frame() const { return wxRect(splash->GetScreenPosition(), splash->GetSize()); }
+
+    wxWeakRef<CSplashWnd> splash;
+};
+
+TEST_F(SplashTest, OpensCentredWithBorderedPictureAndNoFill) {
+    const wxRect frame = Frame();
+    EXPECT_EQ(frame.GetSize(), wxSize(300, 80));
+    EXPECT_EQ(frame.GetPosition(), wxPoint((1024 - 300) / 2, (768 - 80) / 2));
+    EXPECT_EQ(splash->GetProgress(), 0);
+
+    const wxImage screen = CaptureScreen();
+    ASSERT_TRUE(screen.IsOk());
+    for (int x = 0; x < 300; ++x) {
+        ASSERT_EQ(PixelAt(screen, frame.x + x, frame.y), kBorder) << "top border at x " << x;
+        ASSERT_EQ(PixelAt(screen, frame.x + x, frame.y + 79), kBorder) << "bottom border at x " << x;
+    }
+    for (int y = 0; y < 80; ++y) {
+        ASSERT_EQ(PixelAt(screen, frame.x, frame.y + y), kBorder) << "left border at y " << y;
+        ASSERT_EQ(PixelAt(screen, frame.x + 299, frame.y + y), kBorder) << "right border at y " << y;
+    }
+    // Inside: the white background, the blue cloud and the dark caption.
+    EXPECT_EQ(PixelAt(screen, frame.x + 150, frame.y + 5), (Rgb{255, 255, 255}));
+    EXPECT_EQ(FindBlack(screen, frame).count, 0);
+}
+
+TEST_F(SplashTest, BarCoversExactPixelsAtFiftyAndHundredPercent) {
+    const struct {
+        int percent;
+        int right;
+    } steps[] = {{50, 189}, {100, 289}};
+    for (const auto& step : steps) {
+        splash->SetProgress(step.percent);
+        const BlackArea area = FindBlack(CaptureScreen(), Frame());
+        const int width = step.right - 90 + 1;
+        EXPECT_EQ(area.count, width * 2) << step.percent << " %";
+        EXPECT_EQ(area.left, 90);
+        EXPECT_EQ(area.right, step.right);
+        EXPECT_EQ(area.top, 56);
+        EXPECT_EQ(area.bottom, 57);
+    }
+}
+
+TEST_F(SplashTest, BarSurvivesRepaintOfTheWindow) {
+    splash->SetProgress(50);
+    // Repaint everything the window shows, the picture window included.
+    splash->GetSplashWindow()->Refresh();
+    splash->Refresh();
+    splash->Update();
+    SettleDisplay();
+    // Cover and uncover the window with another one, as a user's desktop would.
+    auto* cover = new wxFrame(nullptr, wxID_ANY, "cover", splash->GetScreenPosition(), wxSize(300, 80),
+                              wxBORDER_NONE | wxSTAY_ON_TOP);
+    cover->Show();
+    SettleDisplay();
+    cover->Destroy();
+    SettleDisplay();
+
+    const BlackArea area = FindBlack(CaptureScreen(), Frame());
+    EXPECT_EQ(area.count, 200);
+    EXPECT_EQ(area.left, 90);
+    EXPECT_EQ(area.right, 189);
+}
+
+TEST_F(SplashTest, StaysOpenAfterClickAndKeyPress) {
+    const wxRect frame = Frame();
+    const std::string click = "xdotool mousemove " + std::to_string(frame.x + 150) + " " +
+                              std::to_string(frame.y + 40) + " click 1 key Escape key Return key a";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    SettleDisplay();
+    ASSERT_TRUE(splash) << "the splash closed itself";
+    EXPECT_TRUE(splash->IsShown());
+}
+
+TEST_F(SplashTest, ForgottenWhenTheSystemClosesItFirst) {
+    auto& app = wxGetApp();
+    // The application's own splash: take ours down and let the app open one.
+    delete splash.get();
+    app.OpenSplash();
+    ASSERT_NE(app.GetSplash(), nullptr);
+    app.GetSplash()->Close(true);  // a close request from the system destroys it
+    SettleDisplay();
+    EXPECT_EQ(app.GetSplash(), nullptr);
+    app.SetSplashProgress(100);  // must not touch the dead window
+    app.CloseSplash();
+    EXPECT_EQ(app.GetSplash(), nullptr);
+}
+
+}  // namespace
