@@ -1,4 +1,37 @@
 #include "update/installedversion.h"
 
-// Being built.
-std::wstring GetInstalledVersion() { return L"0"; }
+#include <algorithm>
+#include <vector>
+
+#include <wx/filefn.h>
+
+#include "app/constants.h"
+#include "platform/shellfolders.h"
+#include "utilities/fileversion.h"
+#include "utilities/mfc/stdstring.h"
+#include "utilities/specialfolders.h"
+
+std::wstring JoinInstalledExePath(const std::wstring& programFiles) {
+    std::wstring folder = programFiles;
+    while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+    while (!folder.empty() && folder.back() == L'/') folder.pop_back();
+    return folder + g_installedExePath;
+}
+
+std::wstring ReduceFileVersion(const std::wstring& fileVersion) {
+    std::wstring result = fileVersion;
+    std::replace(result.begin(), result.end(), L',', L'.');
+    std::vector<CStdStr<wchar_t>> fields;
+    SplitString(result, fields, '.');
+    if (fields.size() >= 2) result = fields[0] + L"." + fields[1];
+    return result;
+}
+
+std::wstring GetInstalledVersion() {
+    std::wstring path = JoinInstalledExePath(GetSpecialFolderPath(platform::kCsidlProgramFiles));
+    // The product path is written with backslashes; the file system may want
+    // its own separator.
+    std::replace(path.begin(), path.end(), L'\\', static_cast<wchar_t>(wxFILE_SEP_PATH));
+    if (!FileExists(path)) return L"0";
+    return ReduceFileVersion(GetFileVersionString(path));
+}

@@ -7,3 +7,13 @@
 // when the product is not installed, or the empty text when its executable
 // carries no version text.
 std::wstring GetInstalledVersion();
+
+// The installed executable's path below `programFiles`, with the folder's
+// trailing backslashes and then its trailing slashes removed so that exactly
+// the separator of the product path joins them.
+std::wstring JoinInstalledExePath(const std::wstring& programFiles);
+
+// A FileVersion text reduced to "major.minor" (commas count as points, fields
+// trimmed); a text with fewer than two fields is returned with its commas
+// turned into points.
+std::wstring ReduceFileVersion(const std::wstring& fileVersion);

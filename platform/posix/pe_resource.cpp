@@ -1,0 +1,284 @@
+#include "platform/posix/pe_resource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
+
+namespace platform::pe {
+
+bool BufferSource::Read(uint64_t offset, void* out, size_t size) const {
+    if (offset > m_size || size > m_size - offset) return false;
+    if (size != 0) std::memcpy(out, m_data + offset, size);
+    return true;
+}
+
+namespace {
+
+// All multi-byte fields of the format are little-endian, whatever the host.
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) { return static_cast<uint32_t>(U16(p)) | (static_cast<uint32_t>(U16(p + 2)) << 16); }
+
+// Offsets into the image headers.
+constexpr uint64_t kDosSignatureOffset = 0;
+constexpr uint64_t kNewHeaderPointerOffset = 0x3C;
+constexpr size_t kCoffHeaderSize = 20;
+constexpr size_t kSectionHeaderSize = 40;
+constexpr uint16_t kMagicPe32 = 0x10B;
+constexpr uint16_t kMagicPe32Plus = 0x20B;
+constexpr uint32_t kResourceDirectoryIndex = 2;
+
+// Offsets into the resource tree.
+constexpr size_t kDirectoryHeaderSize = 16;
+constexpr size_t kDirectoryEntrySize = 8;
+constexpr size_t kDataEntrySize = 16;
+constexpr uint32_t kHighBit = 0x80000000u;
+
+constexpr size_t kNodeHeaderSize = 6;  // wLength, wValueLength, wType
+constexpr uint16_t kNodeTypeText = 1;
+
+struct Section {
+    uint32_t virtualAddress;
+    uint32_t virtualSize;
+    uint32_t rawSize;
+    uint32_t rawPointer;
+};
+
+// The image as the loader would map it, read through the section table.
+class MappedImage {
+public:
+    explicit MappedImage(const ByteSource& file) : m_file(file) {}
+
+    bool Load();
+
+    // Copies `size` bytes at relative virtual address `rva`. The range must lie
+    // inside one section and inside the part of it that the file holds.
+    bool ReadAtRva(uint32_t rva, void* out, size_t size) const;
+
+    uint32_t ResourceRva() const { return m_resourceRva; }
+    uint32_t ResourceSize() const { return m_resourceSize; }
+
+private:
+    const ByteSource& m_file;
+    std::vector<Section> m_sections;
+    uint32_t m_resourceRva = 0;
+    uint32_t m_resourceSize = 0;
+};
+
+bool MappedImage::Load() {
+    uint8_t dos[2];
+    uint8_t lfanew[4];
+    if (!m_file.Read(kDosSignatureOffset, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
+    if (!m_file.Read(kNewHeaderPointerOffset, lfanew, sizeof lfanew)) return false;
+    const uint64_t peOffset = U32(lfanew);
+
+    uint8_t signature[4];
+    if (!m_file.Read(peOffset, signature, sizeof signature) || std::memcmp(signature, "PE\0\0", 4) != 0) return false;
+    uint8_t coff[kCoffHeaderSize];
+    if (!m_file.Read(peOffset + 4, coff, sizeof coff)) return false;
+    const uint16_t sectionCount = U16(coff + 2);
+    const uint16_t optionalSize = U16(coff + 16);
+    const uint64_t optionalOffset = peOffset + 4 + kCoffHeaderSize;
+
+    uint8_t magic[2];
+    if (optionalSize < sizeof magic || !m_file.Read(optionalOffset, magic, sizeof magic)) return false;
+    // Where NumberOfRvaAndSizes sits; the data directories follow it.
+    uint64_t countOffset;
+    switch (U16(magic)) {
+        case kMagicPe32: countOffset = 92; break;
+        case kMagicPe32Plus: countOffset = 108; break;
+        default: return false;
+    }
+    const uint64_t directoryOffset = countOffset + 4 + 8 * kResourceDirectoryIndex;
+    if (directoryOffset + 8 > optionalSize) return false;
+    uint8_t count[4];
+    uint8_t directory[8];
+    if (!m_file.Read(optionalOffset + countOffset, count, sizeof count)) return false;
+    if (U32(count) <= kResourceDirectoryIndex) return false;
+    if (!m_file.Read(optionalOffset + directoryOffset, directory, sizeof directory)) return false;
+    m_resourceRva = U32(directory);
+    m_resourceSize = U32(directory + 4);
+    if (m_resourceRva == 0 || m_resourceSize == 0) return false;
+
+    std::vector<uint8_t> table(static_cast<size_t>(sectionCount) * kSectionHeaderSize);
+    if (!m_file.Read(optionalOffset + optionalSize, table.data(), table.size())) return false;
+    m_sections.reserve(sectionCount);
+    for (size_t i = 0; i < sectionCount; ++i) {
+        const uint8_t* header = table.data() + i * kSectionHeaderSize;
+        m_sections.push_back({U32(header + 12), U32(header + 8), U32(header + 16), U32(header + 20)});
+    }
+    return true;
+}
+
+bool MappedImage::ReadAtRva(uint32_t rva, void* out, size_t size) const {
+    for (const Section& section : m_sections) {
+        if (rva < section.virtualAddress) continue;
+        const uint64_t delta = rva - section.virtualAddress;
+        const uint64_t extent = section.virtualSize != 0 ? section.virtualSize : section.rawSize;
+        if (delta >= extent) continue;
+        if (delta + size > extent || delta + size > section.rawSize) return false;
+        return m_file.Read(section.rawPointer + delta, out, size);
+    }
+    return false;
+}
+
+struct DirectoryEntry {
+    uint32_t name;
+    uint32_t target;
+    bool IsDirectory() const { return (target & kHighBit) != 0; }
+    uint32_t Offset() const { return target & ~kHighBit; }
+};
+
+// The entries of the resource directory at `offset` (relative to the start of
+// the resource tree), checked to lie inside the tree.
+bool ReadDirectory(const MappedImage& image, uint32_t offset, std::vector<DirectoryEntry>& entries) {
+    const uint64_t size = image.ResourceSize();
+    if (offset > size || kDirectoryHeaderSize > size - offset) return false;
+    uint8_t header[kDirectoryHeaderSize];
+    if (!image.ReadAtRva(image.ResourceRva() + offset, header, sizeof header)) return false;
+    const size_t count = static_cast<size_t>(U16(header + 12)) + U16(header + 14);
+    const uint64_t tableSize = static_cast<uint64_t>(count) * kDirectoryEntrySize;
+    if (tableSize > size - offset - kDirectoryHeaderSize) return false;
+    std::vector<uint8_t> table(count * kDirectoryEntrySize);
+    if (!image.ReadAtRva(image.ResourceRva() + offset + kDirectoryHeaderSize, table.data(), table.size()))
+        return false;
+    entries.clear();
+    for (size_t i = 0; i < count; ++i)
+        entries.push_back({U32(table.data() + i * kDirectoryEntrySize), U32(table.data() + i * kDirectoryEntrySize + 4)});
+    return true;
+}
+
+// The tree has exactly three levels (type, name, language), so following one
+// entry per level cannot loop, even when a directory points back at itself.
+bool FindVersionData(const MappedImage& image, uint32_t* dataRva, uint32_t* dataSize) {
+    std::vector<DirectoryEntry> entries;
+    if (!ReadDirectory(image, 0, entries)) return false;
+    bool found = false;
+    DirectoryEntry type{};
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.name == kResourceTypeVersion) {
+            type = entry;
+            found = true;
+            break;
+        }
+    }
+    if (!found || !type.IsDirectory()) return false;
+
+    if (!ReadDirectory(image, type.Offset(), entries) || entries.empty() || !entries[0].IsDirectory()) return false;
+    if (!ReadDirectory(image, entries[0].Offset(), entries) || entries.empty() || entries[0].IsDirectory()) return false;
+
+    const uint32_t dataEntry = entries[0].Offset();
+    if (dataEntry > image.ResourceSize() || kDataEntrySize > image.ResourceSize() - dataEntry) return false;
+    uint8_t data[kDataEntrySize];
+    if (!image.ReadAtRva(image.ResourceRva() + dataEntry, data, sizeof data)) return false;
+    *dataRva = U32(data);
+    *dataSize = U32(data + 4);
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadVersionBlock(const ByteSource& file) {
+    MappedImage image(file);
+    uint32_t rva = 0;
+    uint32_t size = 0;
+    if (!image.Load() || !FindVersionData(image, &rva, &size)) return {};
+    uint8_t root[kNodeHeaderSize];
+    if (size < sizeof root || !image.ReadAtRva(rva, root, sizeof root)) return {};
+    const uint16_t length = U16(root);
+    if (length < sizeof root || length > size) return {};
+    std::vector<uint8_t> block(length);
+    if (!image.ReadAtRva(rva, block.data(), block.size())) return {};
+    return block;
+}
+
+namespace {
+
+size_t Align4(size_t offset) { return (offset + 3) & ~static_cast<size_t>(3); }
+
+// One node of the VS_VERSIONINFO tree, every part inside [start, end).
+struct Node {
+    size_t start = 0;
+    size_t end = 0;
+    size_t keyStart = 0;
+    size_t keyUnits = 0;
+    size_t valueStart = 0;
+    size_t valueBytes = 0;
+    bool text = false;
+    size_t childrenStart = 0;
+};
+
+bool ParseNode(const uint8_t* block, size_t offset, size_t limit, Node* node) {
+    if (offset > limit || kNodeHeaderSize > limit - offset) return false;
+    const size_t length = U16(block + offset);
+    if (length < kNodeHeaderSize || length > limit - offset) return false;
+    node->start = offset;
+    node->end = offset + length;
+    node->text = U16(block + offset + 4) == kNodeTypeText;
+
+    node->keyStart = offset + kNodeHeaderSize;
+    size_t keyEnd = node->keyStart;
+    while (true) {
+        if (keyEnd + 2 > node->end) return false;  // a key without its terminating null
+        if (U16(block + keyEnd) == 0) break;
+        keyEnd += 2;
+    }
+    node->keyUnits = (keyEnd - node->keyStart) / 2;
+
+    // The stored value length may claim more than the node holds; what is
+    // handed out never reaches past the node.
+    node->valueStart = std::min(Align4(keyEnd + 2), node->end);
+    const size_t stored = static_cast<size_t>(U16(block + offset + 2)) * (node->text ? 2 : 1);
+    node->valueBytes = std::min(stored, node->end - node->valueStart);
+    if (node->text) node->valueBytes &= ~static_cast<size_t>(1);
+    node->childrenStart = Align4(node->valueStart + node->valueBytes);
+    return true;
+}
+
+char32_t FoldCase(char16_t unit) {
+    if (unit >= u'A' && unit <= u'Z') return unit + (u'a' - u'A');
+    if (unit < 0x80 || (unit >= 0xD800 && unit <= 0xDFFF)) return unit;
+    return static_cast<char32_t>(std::towlower(static_cast<wint_t>(unit)));
+}
+
+bool KeyEquals(const uint8_t* block, const Node& node, const char16_t* key, size_t units) {
+    if (node.keyUnits != units) return false;
+    for (size_t i = 0; i < units; ++i) {
+        if (FoldCase(U16(block + node.keyStart + 2 * i)) != FoldCase(key[i])) return false;
+    }
+    return true;
+}
+
+// Every child starts after its parent's header and ends inside its parent, so
+// each step goes strictly forwards or strictly inwards: the walk ends.
+bool FindChild(const uint8_t* block, const Node& parent, const char16_t* key, size_t units, Node* child) {
+    for (size_t offset = parent.childrenStart; offset < parent.end; ) {
+        if (!ParseNode(block, offset, parent.end, child)) return false;
+        if (KeyEquals(block, *child, key, units)) return true;
+        offset = Align4(child->end);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool QueryVersionValue(const uint8_t* block, size_t blockSize, const std::u16string& subBlock,
+                       const void** value, uint32_t* length) {
+    if (block == nullptr || value == nullptr || length == nullptr) return false;
+    Node node;
+    if (!ParseNode(block, 0, blockSize, &node)) return false;
+    size_t position = 0;
+    while (position < subBlock.size()) {
+        const size_t next = std::min(subBlock.find(u'\\', position), subBlock.size());
+        if (next > position) {
+            Node child;
+            if (!FindChild(block, node, subBlock.data() + position, next - position, &child)) return false;
+            node = child;
+        }
+        position = next + 1;
+    }
+    *value = block + node.valueStart;
+    *length = static_cast<uint32_t>(node.text ? node.valueBytes / 2 : node.valueBytes);
+    return true;
+}
+
+}  // namespace platform::pe

@@ -1,0 +1,9 @@
+#include "utilities/specialfolders.h"
+
+#include "platform/shellfolders.h"
+
+std::wstring GetSpecialFolderPath(int csidl) {
+    std::wstring path;
+    if (!platform::GetSpecialFolderPath(csidl, path)) return std::wstring();
+    return path;
+}
