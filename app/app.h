@@ -16,6 +16,7 @@ public:
     // Runs the whole program and reports failure, so the toolkit exits at once.
     bool OnInit() override;
 
+    void InitXmlResource();
     void RunMainSequence();
     void RegisterBrand();
     bool GetUpdateLocation(std::wstring& url);
@@ -27,8 +28,6 @@ public:
     CSplashWnd* GetSplash() const { return m_splash.get(); }
 
 private:
-    void InitXmlResource();
-
     // Cleared by the toolkit should the system destroy the window first.
     wxWeakRef<CSplashWnd> m_splash;
 

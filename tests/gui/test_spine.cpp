@@ -1,0 +1,78 @@
+// The application object's own services: its message box, the splash's
+// lifetime and the embedded dialog resources.
+#include <gtest/gtest.h>
+
+#include <wx/msgdlg.h>
+#include <wx/toplevel.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/app.h"
+#include "app/message.h"
+#include "message_catcher.h"
+#include "ui/splashwnd.h"
+
+namespace {
+
+bool AnySplashWindowExists() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (dynamic_cast<CSplashWnd*>(window) && !window->IsBeingDeleted()) return true;
+    }
+    return false;
+}
+
+TEST(ShowMessage, ClosesTheSplashBeforeItsBoxOpens) {
+    auto& app = wxGetApp();
+    app.OpenSplash();
+    app.SetSplashProgress(50);
+    ASSERT_TRUE(AnySplashWindowExists());
+
+    MessageCatcher catcher;
+    bool splashOnScreenDuringBox = true;
+    catcher.onMessage = [&](const CaughtMessage&) { splashOnScreenDuringBox = AnySplashWindowExists(); };
+    ShowMessage(L"There is a connection problem!\nPlease try again later!");
+
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    const CaughtMessage& box = catcher.messages[0];
+    EXPECT_EQ(box.text, L"There is a connection problem!\nPlease try again later!");
+    EXPECT_EQ(box.caption, L"Message");
+    EXPECT_EQ(box.style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
+    EXPECT_EQ(box.style & (wxCANCEL | wxYES_NO), 0);
+    EXPECT_FALSE(box.hasParent);
+    EXPECT_FALSE(box.splashOpen);
+    EXPECT_FALSE(splashOnScreenDuringBox);
+    EXPECT_EQ(app.GetSplash(), nullptr);
+}
+
+TEST(ShowMessage, WithoutSplashShowsOnlyItsBox) {
+    auto& app = wxGetApp();
+    app.CloseSplash();
+    MessageCatcher catcher;
+    ShowMessage(L"Brand not found!");
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0].text, L"Brand not found!");
+    EXPECT_FALSE(AnySplashWindowExists());
+}
+
+TEST(Splash, CloseTwiceAndProgressWithoutSplashAreHarmless) {
+    auto& app = wxGetApp();
+    app.OpenSplash();
+    app.SetSplashProgress(100);
+    EXPECT_EQ(app.GetSplash()->GetProgress(), 100);
+    app.CloseSplash();
+    EXPECT_EQ(app.GetSplash(), nullptr);
+    EXPECT_FALSE(AnySplashWindowExists());
+    app.CloseSplash();
+    app.SetSplashProgress(50);
+    EXPECT_EQ(app.GetSplash(), nullptr);
+}
+
+TEST(DialogResources, LoadedFromTheMemoryFileSystem) {
+    auto& app = wxGetApp();
+    wxXmlResource::Get()->InitAllHandlers();
+    // Twice: the first may have to register the memory file system, the second finds it.
+    app.InitXmlResource();
+    app.InitXmlResource();
+    EXPECT_NE(wxXmlResource::Get()->GetResourceNode("IDD_ABOUT"), nullptr);
+}
+
+}  // namespace
