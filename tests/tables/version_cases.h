@@ -1,0 +1,22 @@
+// The version fixtures (tests/fixtures/version/<fixture>.rc, each built as a
+// 64-bit and a 32-bit PE file) and the FileVersion text each one gives: the text
+// in the first language of the translation table, empty when there is none.
+#pragma once
+
+struct VersionCase {
+    const char* fixture;
+    const wchar_t* fileVersion;
+};
+
+inline constexpr VersionCase kVersionCases[] = {
+    {"dotted", L"5.2.3.4"},
+    {"commas", L"5, 2, 3, 4"},
+    {"single", L"7"},
+    {"beta", L"5.1 beta"},
+    // Lower-case hexadecimal code page and upper-case key in the file.
+    {"cyrillic", L"6.0.1.2"},
+    // The translation table's first language wins, not the first table in the file.
+    {"twolang", L"5.2.3.4"},
+    // Resources, but no version resource.
+    {"none", L""},
+};

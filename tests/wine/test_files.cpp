@@ -1,0 +1,181 @@
+// Files through the Windows backend: the run-time library's path rules, drive
+// types, truncation past 4 GiB, exclusive creation, committing and deleting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+#include "scratch.h"
+#include "tables/splitpath_cases.h"
+#include "utilities/file.h"
+
+namespace {
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::string ReadAll(const std::wstring& path) {
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::wstring& path, const std::string& content) {
+    std::ofstream out(std::filesystem::path(path), std::ios::binary);
+    out << content;
+}
+
+// Each table runs as one test: under Wine every test process costs a start-up.
+TEST(WineSplitPath, GivesEveryPart) {
+    for (const SplitPathCase& c : kSplitPathCases) {
+        SCOPED_TRACE(Narrow(c.path));
+        std::wstring drive = L"x", directory = L"x", fileName = L"x", extension = L"x";
+        SplitPath(c.path, &drive, &directory, &fileName, &extension);
+        EXPECT_EQ(drive, c.drive);
+        EXPECT_EQ(directory, c.directory);
+        EXPECT_EQ(fileName, c.fileName);
+        EXPECT_EQ(extension, c.extension);
+    }
+}
+
+// The system's own run-time library splits the same way: its drive and file
+// name unchanged, its directory and extension tidied as the program does.
+TEST(WineSplitPath, AgreesWithTheRuntimeLibrary) {
+    for (const SplitPathCase& c : kSplitPathCases) {
+        SCOPED_TRACE(Narrow(c.path));
+        wchar_t drive[260], directory[260], fileName[260], extension[260];
+        ASSERT_EQ(_wsplitpath_s(c.path, drive, 260, directory, 260, fileName, 260, extension, 260), 0);
+        std::wstring tidyDirectory(directory);
+        if (!tidyDirectory.empty()) {
+            tidyDirectory.erase(tidyDirectory.find_last_not_of(L'\\') + 1);
+            tidyDirectory.erase(tidyDirectory.find_last_not_of(L'/') + 1);
+            tidyDirectory += L'/';
+        }
+        std::wstring tidyExtension(extension);
+        if (!tidyExtension.empty())
+            tidyExtension = L"." + tidyExtension.substr(std::min(tidyExtension.find_first_not_of(L'.'), tidyExtension.size()));
+        EXPECT_EQ(std::wstring(drive), c.drive);
+        EXPECT_EQ(tidyDirectory, c.directory);
+        EXPECT_EQ(std::wstring(fileName), c.fileName);
+        EXPECT_EQ(tidyExtension, c.extension);
+    }
+}
+
+TEST(WineFiles, DriveTypesOfTheDefaultPrefix) {
+    EXPECT_EQ(platform::GetDriveType(L"C:\\"), platform::kDriveFixed);
+    // No drive A: in Wine's default prefix.
+    EXPECT_NE(platform::GetDriveType(L"A:\\"), platform::kDriveRemovable);
+
+    std::wstring drive = L"untouched";
+    EXPECT_FALSE(IsRemovableDrive(L"C:\\windows\\win.ini", drive));
+    EXPECT_EQ(drive, L"C:");
+    drive = L"untouched";
+    EXPECT_FALSE(IsRemovableDrive(L"relative\\name.ini", drive));
+    EXPECT_EQ(drive, L"untouched");
+}
+
+TEST(WineFiles, AFileOnDriveCIsNotOnAFloppy) {
+    wine_test::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"on-c.ini");
+    ASSERT_EQ(std::towupper(path[0]), L'C') << Narrow(path);
+    CFile file;
+    ASSERT_EQ(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite), 1);
+    EXPECT_FALSE(IsOnFloppyDrive(file));
+    file.Close();
+    EXPECT_FALSE(IsOnFloppyDrive(file));
+
+    CFile relative;
+    ASSERT_EQ(relative.Open(L"tessaloom-relative.ini", CFile::modeCreate | CFile::modeWrite), 1);
+    EXPECT_FALSE(IsOnFloppyDrive(relative));
+    relative.Close();
+    EXPECT_TRUE(platform::DeleteFile(L"tessaloom-relative.ini"));
+}
+
+TEST(WineFiles, SetLengthPastFourGibibytesAndBack) {
+    wine_test::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"sparse.bin");
+    CFile file;
+    ASSERT_EQ(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite), 1);
+    file.Write("0123456789", 10);
+
+    // Past every 32-bit size: the high half of the position must reach the system.
+    const uint64_t large = (5ull << 30) + 3;
+    file.SetLength(large);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.GetLength(), static_cast<int64_t>(large));
+    EXPECT_EQ(file.GetPosition(), static_cast<int64_t>(large));
+    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(path)), large);
+
+    // The added range reads as zeros, the old bytes are kept.
+    char tail[4] = {1, 1, 1, 1};
+    EXPECT_EQ(file.Seek(static_cast<int64_t>(large) - 4, CFile::begin), static_cast<int64_t>(large) - 4);
+    EXPECT_EQ(file.Read(tail, 4), 4u);
+    EXPECT_EQ(std::string(tail, 4), std::string(4, '\0'));
+
+    file.SetLength(4);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.GetLength(), 4);
+    EXPECT_EQ(file.GetPosition(), 4);
+    file.Close();
+    EXPECT_EQ(ReadAll(path), "0123");
+}
+
+TEST(WineFiles, AFailedTruncationLeavesTheObjectClosedAndTheFileAsItWas) {
+    wine_test::ScratchFolder scratch;
+    EXPECT_FALSE(platform::TruncateFile(scratch.File(L"missing.bin").c_str(), 10));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(scratch.File(L"missing.bin"))));
+
+    const std::wstring path = scratch.File(L"kept.bin");
+    CFile file;
+    ASSERT_EQ(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite), 1);
+    file.Write("abc", 3);
+    // Far beyond what any file system here holds: the system refuses the new end.
+    file.SetLength(1ull << 62);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.GetLength(), 0);
+    EXPECT_EQ(ReadAll(path), "abc");
+    // Beyond what the system's signed positions can name at all.
+    EXPECT_FALSE(platform::TruncateFile(path.c_str(), ~0ull));
+    EXPECT_EQ(ReadAll(path), "abc");
+}
+
+TEST(WineFiles, CreateNewFileTakesOnlyAFreeName) {
+    wine_test::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"new.ini");
+    EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::kNewFileCreated);
+    EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(path)), 0u);
+
+    WriteAll(path, "planted");
+    EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::kNewFileExists);
+    EXPECT_EQ(ReadAll(path), "planted");
+
+    const std::wstring folder = scratch.File(L"folder.ini");
+    std::filesystem::create_directory(std::filesystem::path(folder));
+    EXPECT_EQ(platform::CreateNewFile(folder.c_str()), platform::kNewFileExists);
+
+    EXPECT_EQ(platform::CreateNewFile(scratch.File(L"no-such-folder\\x.ini").c_str()), platform::kNewFileFailed);
+}
+
+TEST(WineFiles, CommitAndDeleteAFileWithANonAsciiName) {
+    wine_test::ScratchFolder scratch;
+    const std::wstring path = scratch.File(L"Gr\u00fc\u00dfe \u30d5\u30a1\u30a4\u30eb \u0416.ini");
+    CFile file;
+    ASSERT_EQ(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite), 1);
+    file.Write("[SETUP]\r\nVersion=5.2\n", 21);
+    file.Close();
+
+    EXPECT_TRUE(platform::CommitFile(path.c_str()));
+    EXPECT_EQ(ReadAll(path), "[SETUP]\r\nVersion=5.2\n");
+    // The name reached the file system as written, not as a narrowed copy.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(scratch.Folder()) /
+                                        L"Gr\u00fc\u00dfe \u30d5\u30a1\u30a4\u30eb \u0416.ini"));
+
+    EXPECT_TRUE(platform::DeleteFile(path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path)));
+    EXPECT_FALSE(platform::DeleteFile(path.c_str()));
+    EXPECT_FALSE(platform::CommitFile(path.c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "win32_probe.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <winsock2.h>
+#include <windows.h>
+
+namespace probe {
+
+namespace {
+
+::HKEY Native(platform::HKEY key) { return reinterpret_cast<::HKEY>(key); }
+
+}  // namespace
+
+bool ReadRegistryValue(platform::HKEY root, const wchar_t* subKey, const wchar_t* name, RegistryValue& value) {
+    ::HKEY key = nullptr;
+    if (::RegOpenKeyExW(Native(root), subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0;
+    DWORD size = 0;
+    LONG status = ::RegQueryValueExW(key, name, nullptr, &type, nullptr, &size);
+    if (status == ERROR_SUCCESS) {
+        value.data.assign(size, 0);
+        status = ::RegQueryValueExW(key, name, nullptr, &type, value.data.data(), &size);
+        value.data.resize(size);
+        value.type = type;
+    }
+    ::RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
+bool DeleteRegistryTree(platform::HKEY root, const wchar_t* subKey) {
+    ::RegDeleteTreeW(Native(root), subKey);
+    ::HKEY key = nullptr;
+    if (::RegOpenKeyExW(Native(root), subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return true;
+    ::RegCloseKey(key);
+    return false;
+}
+
+std::wstring TempPath() {
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
+    return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(buffer, length);
+}
+
+void SetTemporaryFolder(const std::wstring& folder) {
+    const wchar_t* value = folder.empty() ? nullptr : folder.c_str();
+    ::SetEnvironmentVariableW(L"TMP", value);
+    ::SetEnvironmentVariableW(L"TEMP", value);
+}
+
+bool CanCreateSocket() {
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return false;
+    ::closesocket(s);
+    return true;
+}
+
+}  // namespace probe
