@@ -44,6 +44,9 @@ public:
     virtual void Close();
     virtual int64_t GetPosition();
     int64_t SeekToEnd();
+    // Hands buffered bytes to the system; throws CException (by pointer) when
+    // that fails, so that a failure is not lost in a later Close.
+    void Flush();
 
     bool IsOpen() const;
     const std::wstring& GetFileName() const { return m_fileName; }
