@@ -1,12 +1,26 @@
 // Names for temporary files, and the Wine test the naming consults.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // A path in the temporary folder, "<folder>/qztNNNNN.<extension>", whose file did
 // not exist; the file is created empty and owner-only so that nobody can plant
-// a file or link at the name before the caller opens it. Empty when no name is free.
+// a file or link at the name before the caller opens it. Empty when no name is
+// free or the folder takes no new file.
 std::wstring MakeTempFileName(const wchar_t* extension);
 
 // Whether the program runs under the Wine compatibility layer (asked once per process).
 bool IsRunningOnWine();
+
+// The folder part of temporary names, from the folder the toolkit reports: under
+// Wine a Unix path (one starting with "/") gets Wine's "z:" drive in front, a
+// Windows path is left as it is; then trailing "/" and after them trailing "\"
+// are removed.
+std::wstring TempNameFolder(const std::wstring& reportedFolder, bool runningOnWine);
+
+// The folder MakeTempFileName uses at this moment.
+std::wstring TempFileFolder();
+
+// For tests: fixes the answer of IsRunningOnWine; no value restores the real one.
+void OverrideRunningOnWine(std::optional<bool> answer);

@@ -1,0 +1,147 @@
+// Temporary file names in a private temporary folder, and the folder rule.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "test_tempfile_dir.h"
+#include "utilities/tempfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring Candidate(const PrivateTempDir& dir, const wchar_t* number, const wchar_t* extension = L"ini") {
+    return dir.WidePath() + L"/qzt" + number + L"." + extension;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Restores the real Wine answer whatever the test does.
+struct WineOverride {
+    explicit WineOverride(bool answer) { OverrideRunningOnWine(answer); }
+    ~WineOverride() { OverrideRunningOnWine(std::nullopt); }
+};
+
+TEST(MakeTempFileName, TakesTheFirstFreeNumberAndReservesIt) {
+    PrivateTempDir dir;
+    const std::wstring first = MakeTempFileName(L"ini");
+    EXPECT_EQ(first, Candidate(dir, L"00001"));
+    // The name is taken on disk at once: empty and for the owner only.
+    struct stat info {};
+    ASSERT_EQ(::lstat(fs::path(first).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_size, 0);
+    EXPECT_EQ(info.st_mode & 0077, 0u);
+
+    EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"00002"));
+    EXPECT_EQ(MakeTempFileName(L"tmp"), Candidate(dir, L"00001", L"tmp"));
+    // A name is used again as soon as its file is gone.
+    fs::remove(fs::path(first));
+    EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"00001"));
+}
+
+TEST(MakeTempFileName, ADirectoryCountsAsTaken) {
+    PrivateTempDir dir;
+    fs::create_directory(dir.Path() / "qzt00001.ini");
+    EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"00002"));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "qzt00001.ini"));
+}
+
+TEST(MakeTempFileName, PlantedLinksAreNeverWrittenThrough) {
+    PrivateTempDir dir;
+    const fs::path victim = dir.Path() / "victim";
+    const fs::path absent = dir.Path() / "absent";
+    {
+        std::ofstream(victim) << "keep";
+    }
+    fs::create_symlink(victim, dir.Path() / "qzt00001.ini");
+    fs::create_symlink(absent, dir.Path() / "qzt00002.ini");
+
+    EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"00003"));
+    EXPECT_EQ(ReadAll(victim), "keep");
+    EXPECT_FALSE(fs::exists(absent));
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "qzt00001.ini"));
+}
+
+TEST(MakeTempFileName, TrailingSeparatorsOfTheFolderAreDropped) {
+    PrivateTempDir dir;
+    ::setenv("TMPDIR", (dir.Path().string() + "///").c_str(), 1);
+    EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"00001"));
+}
+
+TEST(MakeTempFileName, NumbersAreFiveHexDigitsUpTo10000) {
+    PrivateTempDir dir;
+    char name[32];
+    for (int n = 1; n <= 10000; ++n) {
+        std::snprintf(name, sizeof name, "qzt%05x.ini", n);
+        std::ofstream(dir.Path() / name).flush();
+    }
+    // Every candidate taken: no name.
+    EXPECT_EQ(MakeTempFileName(L"ini"), L"");
+    EXPECT_FALSE(fs::exists(dir.Path() / "qzt02711.ini"));
+
+    fs::remove(dir.Path() / "qzt0270f.ini");
+    EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"0270f"));
+    fs::remove(dir.Path() / "qzt0000a.ini");
+    EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"0000a"));
+}
+
+TEST(MakeTempFileName, AFolderThatTakesNoFileGivesNoName) {
+    PrivateTempDir dir;
+    ::setenv("TMPDIR", "/proc", 1);
+    EXPECT_EQ(MakeTempFileName(L"ini"), L"");
+}
+
+TEST(MakeTempFileName, WineAnswerIsConsulted) {
+    PrivateTempDir dir;
+    EXPECT_FALSE(IsRunningOnWine());
+    EXPECT_EQ(TempFileFolder(), dir.WidePath());
+    {
+        WineOverride wine(true);
+        EXPECT_TRUE(IsRunningOnWine());
+        EXPECT_EQ(TempFileFolder(), L"z:" + dir.WidePath());
+    }
+    EXPECT_FALSE(IsRunningOnWine());
+    EXPECT_EQ(TempFileFolder(), dir.WidePath());
+}
+
+struct FolderCase {
+    const wchar_t* reported;
+    bool wine;
+    const wchar_t* folder;
+};
+
+class TempNameFolderTable : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(TempNameFolderTable, AppliesTheFolderRule) {
+    const FolderCase& c = GetParam();
+    EXPECT_EQ(TempNameFolder(c.reported, c.wine), c.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, TempNameFolderTable,
+                         ::testing::Values(
+                             // The name format adds the one "/": C:\Temp\ gives C:\Temp/qzt00001.ini.
+                             FolderCase{L"C:\\Temp\\", false, L"C:\\Temp"},
+                             FolderCase{L"/tmp", false, L"/tmp"},
+                             FolderCase{L"/tmp/", false, L"/tmp"},
+                             // Under Wine a host path is shown on Wine's drive z:.
+                             FolderCase{L"/tmp", true, L"z:/tmp"},
+                             FolderCase{L"/tmp//", true, L"z:/tmp"},
+                             // Wine's own folders are Windows paths already.
+                             FolderCase{L"C:\\users\\x\\Temp\\", true, L"C:\\users\\x\\Temp"},
+                             FolderCase{L"\\\\server\\tmp\\", true, L"\\\\server\\tmp"},
+                             // Slashes go first, then backslashes.
+                             FolderCase{L"D:\\t\\/", false, L"D:\\t"},
+                             FolderCase{L"D:\\t/\\", false, L"D:\\t/"},
+                             FolderCase{L"/", false, L""},
+                             FolderCase{L"/", true, L"z:"},
+                             FolderCase{L"", true, L""}));
+
+}  // namespace

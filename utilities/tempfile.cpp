@@ -1,0 +1,63 @@
+#include "utilities/tempfile.h"
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <atomic>
+
+#include "platform/files.h"
+#include "platform/osversion.h"
+#include "utilities/mfc/stdstring.h"
+
+namespace {
+
+constexpr int kMaxTempNumber = 10000;
+
+// -1: no override; 0 or 1: the answer tests asked for.
+std::atomic<int> g_wineOverride{-1};
+
+}  // namespace
+
+bool IsRunningOnWine() {
+    const int forced = g_wineOverride.load();
+    if (forced >= 0) return forced != 0;
+    static const bool answer = platform::HasWineVersionExport();
+    return answer;
+}
+
+void OverrideRunningOnWine(std::optional<bool> answer) { g_wineOverride.store(answer ? (*answer ? 1 : 0) : -1); }
+
+std::wstring TempNameFolder(const std::wstring& reportedFolder, bool runningOnWine) {
+    CStdStr<wchar_t> folder(reportedFolder);
+    // Wine reports its own folders as Windows paths already; only a host path
+    // needs the drive under which Wine shows the host's root.
+    if (runningOnWine && !folder.empty() && folder[0] == L'/') folder.insert(0, L"z:");
+    folder.TrimRight(L'/');
+    folder.TrimRight(L'\\');
+    return folder;
+}
+
+std::wstring TempFileFolder() {
+    return TempNameFolder(wxFileName::GetTempDir().ToStdWstring(), IsRunningOnWine());
+}
+
+// The first free number wins, as before; the name is now taken by creating the
+// file exclusively, so nothing planted between the choice and the caller's open
+// is ever written through.
+std::wstring MakeTempFileName(const wchar_t* extension) {
+    const std::wstring folder = TempFileFolder();
+    for (int n = 1; n <= kMaxTempNumber; ++n) {
+        const std::wstring candidate =
+            folder + wxString::Format(L"/qzt%.5x", n).ToStdWstring() + L"." + (extension ? extension : L"");
+        switch (platform::CreateNewFile(candidate.c_str())) {
+            case platform::kNewFileCreated:
+                return candidate;
+            case platform::kNewFileExists:
+                continue;
+            case platform::kNewFileFailed:
+                // The folder itself is unusable; every further name would fail alike.
+                return std::wstring();
+        }
+    }
+    return std::wstring();
+}
