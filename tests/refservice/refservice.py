@@ -1,0 +1,492 @@
+#!/usr/bin/python3
+"""The maker's side and the user's desktop for one run of the program.
+
+Inside a session made by enter-session (private namespaces, X server, bus and
+folders) this module starts the reference web service and nginx, installs the
+product's executable under a private Program Files folder, registers a browser
+handler of its own, then runs the program and acts as the user: it reads every
+message box through the accessibility tree, takes a screenshot, and presses
+Return. What happened comes back as a Run record; the end-to-end suite and the
+demo decide what to make of it.
+"""
+import contextlib
+import dataclasses
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUPPORT = os.path.normpath(os.path.join(HERE, "..", "support"))
+WWW = os.path.join(HERE, "www")
+BROWSER_HANDLER = os.path.join(HERE, "browser_handler.py")
+
+SERVICE_ADDRESS = "127.0.0.1"
+UPDATE_ADDRESS = "127.0.0.2"
+UPDATE_HOST = "files.tessaloom.example"
+# In no hosts file and in no DNS: the private namespace has no route to a resolver.
+UNRESOLVABLE_HOST = "nowhere.tessaloom.example"
+
+INSTALLED_EXE = ("R9Solutions", "Corvellan", "Tarnwick.exe")
+SPLASH_SIZE = (300, 80)
+SPLASH_BORDER = (160, 160, 160)
+SPLASH_TRACK = (245, 245, 245)
+SPLASH_BLUE = (37, 158, 206)
+
+
+def update_url(name):
+    return "http://%s/dl/%s" % (UPDATE_HOST, name)
+
+
+# --- the private folders --------------------------------------------------------
+
+
+class Workspace:
+    """The folders of one run, below the session's workspace."""
+
+    def __init__(self, root=None):
+        self.root = os.path.abspath(root or os.environ["TESSALOOM_WORKSPACE"])
+        self.service_host = os.environ.get("TESSALOOM_SERVICE_HOST", "")
+        names = ("home", "config", "data", "cache", "runtime", "bin", "programfiles",
+                 "program-tmp", "shots", "logs", "nginx", "downloads", "empty-share", "empty-etc")
+        for name in names:
+            path = os.path.join(self.root, name)
+            os.makedirs(path, exist_ok=True)
+            setattr(self, name.replace("-", "_"), path)
+        self.browser_record = os.path.join(self.logs, "browser.json")
+
+    def log(self, name):
+        return os.path.join(self.logs, name)
+
+    def installed_exe(self):
+        return os.path.join(self.programfiles, *INSTALLED_EXE)
+
+    def program_env(self, system_handlers=True):
+        env = dict(os.environ)
+        for name in ("NO_AT_BRIDGE", "GTK_MODULES", "http_proxy", "https_proxy", "HTTP_PROXY",
+                     "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+            env.pop(name, None)
+        env.update(HOME=self.home, XDG_CONFIG_HOME=self.config, XDG_DATA_HOME=self.data,
+                   XDG_CACHE_HOME=self.cache, XDG_RUNTIME_DIR=self.runtime,
+                   TMPDIR=self.program_tmp, ProgramFiles=self.programfiles)
+        if not system_handlers:
+            # Without the system's folders no desktop file anywhere can claim http.
+            env.update(XDG_DATA_DIRS=self.empty_share, XDG_CONFIG_DIRS=self.empty_etc)
+        return env
+
+    def registry_store(self):
+        return os.path.join(self.config, "tessaloom-registry", "HKEY_CURRENT_USER.ini")
+
+
+def install_product(ws, exe):
+    """Puts `exe` where the program looks for the installed product."""
+    target = ws.installed_exe()
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    shutil.copyfile(exe, target)
+    return target
+
+
+def install_browser_handler(ws, fetch=False, user_handlers=False):
+    """Makes a handler of ours the default for http and https: it records the
+    URLs it is given (and with `fetch` downloads them). With `user_handlers`
+    nothing is registered and the user's own default browser gets the URL."""
+    if user_handlers:
+        return None
+    apps = os.path.join(ws.data, "applications")
+    os.makedirs(apps, exist_ok=True)
+    command = ["/usr/bin/python3", BROWSER_HANDLER, "--record", ws.browser_record]
+    if fetch:
+        command += ["--fetch", ws.downloads]
+    desktop = os.path.join(apps, "tessaloom-recorder.desktop")
+    with open(desktop, "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Recording browser\n"
+                "Exec=%s %%u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n"
+                "NoDisplay=true\nTerminal=false\n" % " ".join(command))
+    with open(os.path.join(ws.config, "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\n"
+                "x-scheme-handler/http=tessaloom-recorder.desktop\n"
+                "x-scheme-handler/https=tessaloom-recorder.desktop\n")
+    return desktop
+
+
+def read_browser_record(ws, wait=0.0):
+    """What the browser handler received, or None; waits up to `wait` seconds."""
+    deadline = time.time() + wait
+    while True:
+        if os.path.exists(ws.browser_record):
+            with open(ws.browser_record) as f:
+                return json.load(f)
+        if time.time() >= deadline:
+            return None
+        time.sleep(0.05)
+
+
+# --- the maker's servers ----------------------------------------------------------
+
+
+def _wait_for(predicate, seconds, what):
+    deadline = time.time() + seconds
+    while not predicate():
+        if time.time() > deadline:
+            raise RuntimeError("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
+class Services:
+    """The web service on 127.0.0.1:80 (unless `mode` is "refused") and nginx with
+    the update-info files and the setup package on 127.0.0.2:80."""
+
+    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW):
+        self.ws = ws
+        self.mode = mode
+        self.reply = reply
+        self.splash_shot = splash_shot
+        self.www = www
+        self.service = None
+        self.nginx_pid = None
+        self.service_log = ws.log("service.jsonl")
+        self.access_log = os.path.join(ws.nginx, "access.log")
+
+    def __enter__(self):
+        if self.mode != "refused":
+            ready = self.ws.log("service.ready")
+            command = ["/usr/bin/python3", os.path.join(HERE, "zqws_service.py"),
+                       "--address", SERVICE_ADDRESS, "--port", "80",
+                       "--host", self.ws.service_host, "--mode", self.mode,
+                       "--reply", self.reply, "--log", self.service_log, "--ready", ready]
+            if self.splash_shot:
+                command += ["--hook", "/usr/bin/import", "-window", "root", self.splash_shot]
+            self.service = subprocess.Popen(command, stdout=subprocess.DEVNULL,
+                                            stderr=open(self.ws.log("service.err"), "w"))
+            _wait_for(lambda: os.path.exists(ready) or self.service.poll() is not None, 10,
+                      "the web service")
+            if self.service.poll() is not None:
+                raise RuntimeError("the web service did not start: " +
+                                   open(self.ws.log("service.err")).read())
+        out = subprocess.run([os.path.join(SUPPORT, "nginx-serve"), self.www, self.ws.nginx,
+                              UPDATE_ADDRESS, "80"], capture_output=True, text=True, check=True)
+        self.nginx_pid = int(out.stdout.split()[-1])
+        return self
+
+    def __exit__(self, *exc):
+        if self.service:
+            self.service.terminate()
+            self.service.wait(5)
+        if self.nginx_pid:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(self.nginx_pid, signal.SIGTERM)
+            for _ in range(50):
+                if not os.path.exists(os.path.join(self.ws.nginx, "nginx.pid")):
+                    break
+                time.sleep(0.05)
+
+    def service_requests(self):
+        if not os.path.exists(self.service_log):
+            return []
+        with open(self.service_log) as f:
+            return [json.loads(line) for line in f if line.strip()]
+
+    def update_requests(self):
+        """(request target, status) of every request nginx served."""
+        if not os.path.exists(self.access_log):
+            return []
+        with open(self.access_log) as f:
+            return [tuple(line.split()) for line in f if line.strip()]
+
+
+# --- watching the installed product -------------------------------------------------
+
+
+class FileOpenWatch:
+    """Records every open of a file below Program Files (inotify)."""
+
+    def __init__(self, ws):
+        self.ws = ws
+        self.events = ws.log("inotify.log")
+        self.proc = None
+
+    def __enter__(self):
+        err = self.ws.log("inotify.err")
+        self.proc = subprocess.Popen(
+            ["inotifywait", "-m", "-r", "-e", "open", "-e", "access", "--format", "%w%f|%e",
+             "-o", self.events, self.ws.programfiles],
+            stdout=subprocess.DEVNULL, stderr=open(err, "w"))
+        _wait_for(lambda: "Watches established" in open(err).read() or self.proc.poll() is not None,
+                  10, "inotifywait")
+        return self
+
+    def __exit__(self, *exc):
+        time.sleep(0.1)  # inotify events are delivered asynchronously
+        self.proc.terminate()
+        self.proc.wait(5)
+
+    def opened(self, path):
+        if not os.path.exists(self.events):
+            return []
+        with open(self.events) as f:
+            return [line.strip() for line in f if line.split("|")[0] == path]
+
+
+# --- the screen ------------------------------------------------------------------
+
+
+def screenshot(path):
+    subprocess.run(["/usr/bin/import", "-window", "root", path], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+    return path
+
+
+class Screen:
+    """The pixels of a screenshot."""
+
+    def __init__(self, path):
+        data = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "ppm:-"],
+                              capture_output=True, check=True).stdout
+        fields, offset = [], 0
+        while len(fields) < 4:  # magic, width, height, maximum
+            while data[offset:offset + 1].isspace():
+                offset += 1
+            end = offset
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[offset:end])
+            offset = end
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[offset + 1:]
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def row(self, y, x0, x1):
+        return self.pixels[(y * self.width + x0) * 3:(y * self.width + x1) * 3]
+
+    def count(self, colour):
+        needle = bytes(colour)
+        return sum(1 for i in range(0, len(self.pixels), 3) if self.pixels[i:i + 3] == needle)
+
+    def find_splash(self):
+        """Top-left corner of a splash picture on screen (its grey frame), or None."""
+        w, h = SPLASH_SIZE
+        edge = bytes(SPLASH_BORDER) * w
+        for y in range(0, self.height - h + 1):
+            line = self.pixels[y * self.width * 3:(y + 1) * self.width * 3]
+            start = line.find(edge)
+            while start >= 0:
+                if start % 3 == 0:
+                    x = start // 3
+                    if (self.row(y + h - 1, x, x + w) == edge and
+                            all(self.pixel(x, y + i) == SPLASH_BORDER and
+                                self.pixel(x + w - 1, y + i) == SPLASH_BORDER for i in range(h))):
+                        return x, y
+                start = line.find(edge, start + 1)
+        return None
+
+    def splash_fill(self, corner):
+        """Width in pixels of the bar's black fill, or None when the strip shows
+        anything other than fill followed by track on both rows."""
+        x0, y0 = corner
+        widths = set()
+        for y in (y0 + 56, y0 + 57):
+            strip = [self.pixel(x, y) for x in range(x0 + 90, x0 + 290)]
+            fill = 0
+            while fill < len(strip) and strip[fill] == (0, 0, 0):
+                fill += 1
+            if any(p != SPLASH_TRACK for p in strip[fill:]):
+                return None
+            widths.add(fill)
+        return widths.pop() if len(widths) == 1 else None
+
+
+def visible_windows(pid):
+    """(window id, width, height) of every visible X window of a process."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                         capture_output=True, text=True).stdout.split()
+    windows = []
+    for wid in out:
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid],
+                                  capture_output=True, text=True).stdout
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        if "WIDTH" in values:
+            windows.append((wid, int(values["WIDTH"]), int(values["HEIGHT"])))
+    return windows
+
+
+# --- the program -----------------------------------------------------------------
+
+
+@dataclasses.dataclass
+class Box:
+    text: str                     # the message, as the accessibility tree reads it
+    labels: list                  # every non-empty label of the box
+    buttons: list                 # names of its push buttons
+    shown_at: float
+    first_key_at: float = 0.0     # when Return was first pressed: it cannot close sooner
+    closed_at: float = 0.0
+    screenshot: str = ""
+    windows: list = dataclasses.field(default_factory=list)  # (id, w, h) visible then
+    browser_called_while_open: bool = False
+
+
+@dataclasses.dataclass
+class Run:
+    name: str
+    status: int
+    started_at: float
+    ended_at: float
+    boxes: list
+    output: str
+
+
+def _walk(accessible, depth=0):
+    if accessible is None or depth > 20:
+        return
+    yield accessible
+    for i in range(accessible.childCount):
+        yield from _walk(accessible.getChildAtIndex(i), depth + 1)
+
+
+def _showing(accessible):
+    import pyatspi
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def _find_box(pid):
+    import pyatspi
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+            for j in range(app.childCount):
+                window = app.getChildAtIndex(j)
+                if window.getRoleName() in ("alert", "dialog") and _showing(window):
+                    return window
+        except Exception:  # the application went away while being read
+            continue
+    return None
+
+
+def _read_box(window):
+    labels, buttons = [], []
+    for node in _walk(window):
+        role = node.getRoleName()
+        if role == "label" and node.name and _showing(node):
+            labels.append(node.name)
+        elif role == "push button" and _showing(node):
+            buttons.append(node.name)
+    return labels, buttons
+
+
+def _box_gone(window):
+    try:
+        return not _showing(window)
+    except Exception:
+        return True
+
+
+def _press_return(pid, windows):
+    # Focus the box like a user's click would, then type Return: GTK ignores key
+    # events sent to a window, so the key goes through the server.
+    boxes = [w for w in windows if (w[1], w[2]) != SPLASH_SIZE] or windows
+    if boxes:
+        subprocess.run(["xdotool", "windowfocus", "--sync", boxes[-1][0]],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+    subprocess.run(["xdotool", "key", "Return"], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=10)
+
+
+def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=60,
+                on_box=None, screenshots=True):
+    """Runs a copy of `binary` called `name` once and plays the user. With
+    `press_ok` each box is read, photographed and closed with Return; without,
+    the user closes them (the boxes are still read when the tree allows)."""
+    exe = os.path.join(ws.bin, name)
+    shutil.copyfile(binary, exe)
+    os.chmod(exe, 0o755)
+    output_path = ws.log("program.out")
+    boxes = []
+    started = time.time()
+    with open(output_path, "w") as output:
+        proc = subprocess.Popen([exe], cwd=ws.home, env=ws.program_env(system_handlers),
+                                stdout=output, stderr=subprocess.STDOUT)
+    deadline = started + timeout
+    try:
+        while proc.poll() is None:
+            if time.time() > deadline:
+                raise RuntimeError("the program did not finish within %d s" % timeout)
+            window = None
+            with contextlib.suppress(Exception):
+                window = _find_box(proc.pid)
+            if window is None:
+                time.sleep(0.05)
+                continue
+            labels, buttons = _read_box(window)
+            box = Box(text="\n".join(labels), labels=labels, buttons=buttons, shown_at=time.time())
+            box.windows = visible_windows(proc.pid)
+            box.browser_called_while_open = os.path.exists(ws.browser_record)
+            if screenshots:
+                box.screenshot = screenshot(os.path.join(ws.shots, "box-%d.png" % (len(boxes) + 1)))
+            boxes.append(box)
+            if on_box:
+                on_box(box)
+            next_key = 0.0
+            while proc.poll() is None and not _box_gone(window):
+                if time.time() > deadline:
+                    raise RuntimeError("the box %r did not close" % box.text)
+                if press_ok and time.time() >= next_key:
+                    box.first_key_at = box.first_key_at or time.time()
+                    _press_return(proc.pid, visible_windows(proc.pid))
+                    next_key = time.time() + 2.0
+                time.sleep(0.05)
+            box.closed_at = time.time()
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    ended = time.time()
+    with open(output_path) as f:
+        output_text = f.read()
+    return Run(name=name, status=proc.returncode, started_at=started, ended_at=ended,
+               boxes=boxes, output=output_text)
+
+
+# --- the registry store ------------------------------------------------------------
+
+
+def _decode(text):
+    # The toolkit's INI writer puts a backslash before some characters of names.
+    return urllib.parse.unquote(re.sub(r"\\(.)", r"\1", text), errors="strict")
+
+
+def registry_value(ws, key, name):
+    """A string value of HKEY_CURRENT_USER as the program stored it, or None."""
+    path = ws.registry_store()
+    if not os.path.exists(path):
+        return None
+    wanted = [part.lower() for part in key.split("\\")]
+    section = None
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.strip()
+            if line.startswith("[") and line.endswith("]"):
+                section = [_decode(p).lower() for p in line[1:-1].split("/")]
+            elif "=" in line and section == wanted:
+                entry, value = line.split("=", 1)
+                if _decode(entry.strip()).lower() == name.lower():
+                    return _decode(value.strip())
+    return None
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["update-host"]:
+        print(UPDATE_HOST)
+        sys.exit(0)
+    print("usage: refservice.py update-host", file=sys.stderr)
+    sys.exit(2)
