@@ -1,0 +1,254 @@
+// The update-info parse through its real temporary file, INI reader and OS test
+// (this platform reports 64-bit Windows 10.0).
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "test_tempfile_dir.h"
+#include "update/updateinfo.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const wchar_t* const kInfoUrl = L"http://dl.tessaloom.example/dl/info/update.ini";
+
+struct ParseCase {
+    const char* name;
+    std::wstring text;
+    std::wstring url;
+    bool ok;
+    bool osTooOld;
+    const wchar_t* version;      // nullptr: left as the caller had it
+    const wchar_t* downloadUrl;  // checked on success only
+    int rotationTime;
+    std::vector<std::wstring> banners;
+};
+
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.name; }
+
+class ParseUpdateInfoTable : public ::testing::TestWithParam<ParseCase> {
+protected:
+    PrivateTempDir dir;
+};
+
+TEST_P(ParseUpdateInfoTable, GivesTheResultsAndLeavesNoFile) {
+    const ParseCase& c = GetParam();
+    // Outputs hold stale values first: the parse must reset what it promises to.
+    std::wstring version = L"stale";
+    std::wstring downloadUrl = L"stale";
+    int rotationTime = -1;
+    std::vector<std::wstring> banners{L"stale"};
+    bool osTooOld = !c.osTooOld;
+
+    EXPECT_EQ(ParseUpdateInfo(c.text, c.url, version, downloadUrl, rotationTime, banners, osTooOld), c.ok);
+    EXPECT_EQ(osTooOld, c.osTooOld);
+    EXPECT_EQ(version, c.version ? c.version : L"stale");
+    if (c.ok) {
+        EXPECT_EQ(downloadUrl, c.downloadUrl);
+    }
+    EXPECT_EQ(rotationTime, c.rotationTime);
+    EXPECT_EQ(banners, c.banners);
+    EXPECT_TRUE(dir.Entries().empty()) << "temporary file left behind";
+}
+
+const std::wstring kMinimal = L"[SETUP]\nUpdate file=VLQSetup.msi\nVersionNumber=5.2\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ParseUpdateInfoTable,
+    ::testing::Values(
+        ParseCase{"EmptyText", L"", kInfoUrl, false, false, nullptr, nullptr, 60, {}},
+        ParseCase{"Minimal", kMinimal, kInfoUrl, true, false, L"5.2", L"http://dl.tessaloom.example/dl/info/VLQSetup.msi",
+                  60, {}},
+        ParseCase{"WindowsLineEnds", L"[SETUP]\r\nUpdate file=VLQSetup.msi\r\nVersionNumber=5.2\r\n", kInfoUrl, true,
+                  false, L"5.2", L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 60, {}},
+        ParseCase{"FileNameTrimmedVersionNot", L"[SETUP]\nUpdate file = \tVLQSetup.msi \nVersionNumber = 5.2 \n",
+                  kInfoUrl, true, false, L"5.2 ", L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 60, {}},
+        ParseCase{"NoVersion", L"[SETUP]\nUpdate file=VLQSetup.msi\n", kInfoUrl, false, false, L"", nullptr, 60, {}},
+        ParseCase{"EmptyVersion", L"[SETUP]\nUpdate file=VLQSetup.msi\nVersionNumber=\n", kInfoUrl, false, false,
+                  L"", nullptr, 60, {}},
+        ParseCase{"NoUpdateFile", L"[SETUP]\nVersionNumber=5.2\n", kInfoUrl, false, false, L"5.2", nullptr, 60, {}},
+        ParseCase{"OnlyMacKeys", L"[SETUP]\nMacUpdate file=VLQSetup.dmg\nMacVersionNumber=5.2\n", kInfoUrl, false,
+                  false, L"", nullptr, 60, {}},
+        ParseCase{"NotIni", L"<html><body>Not Found</body></html>", kInfoUrl, false, false, L"", nullptr, 60, {}},
+        ParseCase{"MinimumMet", kMinimal + L"MinimumOS=6,1\n", kInfoUrl, true, false, L"5.2",
+                  L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 60, {}},
+        ParseCase{"MinimumExactlyMet", kMinimal + L"MinimumOS=10,0,0,64\n", kInfoUrl, true, false, L"5.2",
+                  L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 60, {}},
+        ParseCase{"MinimumNotMet", kMinimal + L"MinimumOS=10,0,1\n[BANNERS_ROTATION]\nTime=30\n", kInfoUrl, false,
+                  true, L"5.2", nullptr, 30, {}},
+        ParseCase{"MinimumNotMetWithoutFile", L"[SETUP]\nVersionNumber=5.2\nMinimumOS=11\n", kInfoUrl, false,
+                  false, L"5.2", nullptr, 60, {}},
+        ParseCase{"Banners", kMinimal + L"[BANNERS]\nb=2\nA=1\nc=\n", kInfoUrl, true, false, L"5.2",
+                  L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 60, {L"1", L"2"}},
+        ParseCase{"Time", kMinimal + L"[BANNERS_ROTATION]\nTime=45\n", kInfoUrl, true, false, L"5.2",
+                  L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 45, {}},
+        ParseCase{"TimeNotANumber", kMinimal + L"[BANNERS_ROTATION]\nTime=45s\n", kInfoUrl, true, false, L"5.2",
+                  L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 60, {}},
+        ParseCase{"UrlWithQuery", kMinimal, L"http://h.example/a/info.ini?x=1", true, false, L"5.2",
+                  L"http://h.example/a/VLQSetup.msi", 60, {}},
+        ParseCase{"HttpsAnyCase", kMinimal, L"HtTpS://h.example/info.ini", true, false, L"5.2",
+                  L"HtTpS://h.example/VLQSetup.msi", 60, {}},
+        // U+0141 reaches the INI reader as its low byte 0x41, 'A'.
+        ParseCase{"LowByteOnly", L"[SETUP]\nUpdate file=VLQ\u0141.msi\nVersionNumber=5.2\n", kInfoUrl, true, false,
+                  L"5.2", L"http://dl.tessaloom.example/dl/info/VLQA.msi", 60, {}},
+        // Latin-1 bytes are no UTF-8, so the reader takes them as Latin-1.
+        ParseCase{"Latin1", L"[SETUP]\nUpdate file=VLQSetup.msi\nVersionNumber=5.2 b\u00eata\n", kInfoUrl, true,
+                  false, L"5.2 b\u00eata", L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 60, {}},
+        ParseCase{"OtherScheme", kMinimal, L"ftp://h.example/a/info.ini", false, false, L"5.2", nullptr, 60, {}},
+        ParseCase{"FileScheme", kMinimal, L"file:///etc/info.ini", false, false, L"5.2", nullptr, 60, {}},
+        ParseCase{"NoSlashInUrl", L"[SETUP]\nUpdate file=javascript:alert(1)\nVersionNumber=5.2\n", L"info.ini",
+                  false, false, L"5.2", nullptr, 60, {}},
+        ParseCase{"SchemeLookalike", kMinimal, L"http.evil:x/info.ini", false, false, L"5.2", nullptr, 60, {}}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+struct UrlCase {
+    const wchar_t* infoUrl;
+    const wchar_t* updateFile;
+    const wchar_t* expected;
+};
+
+class MakeDownloadURLTable : public ::testing::TestWithParam<UrlCase> {};
+
+TEST_P(MakeDownloadURLTable, KeepsTheFolderAndAddsTheTrimmedName) {
+    const UrlCase& c = GetParam();
+    EXPECT_EQ(MakeDownloadURL(c.infoUrl, c.updateFile), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, MakeDownloadURLTable,
+                         ::testing::Values(UrlCase{L"http://h/dl/info/update.ini", L" VLQSetup.msi ",
+                                                   L"http://h/dl/info/VLQSetup.msi"},
+                                           UrlCase{L"http://h/a/info.ini?x=1", L"\t\r\nS.msi\r\n", L"http://h/a/S.msi"},
+                                           UrlCase{L"http://h/a/info.ini?x=/y", L"S.msi", L"http://h/a/info.ini?x=/S.msi"},
+                                           UrlCase{L"http://h/a/", L"S.msi", L"http://h/a/S.msi"},
+                                           UrlCase{L"info.ini", L"S.msi", L"S.msi"},
+                                           UrlCase{L"", L"", L""},
+                                           UrlCase{L"http://h/a/", L"sub dir/S S.msi", L"http://h/a/sub dir/S S.msi"}));
+
+TEST(UpdateInfoHelpers, TempIniBytesAreTheLowBytesOfUtf16Units) {
+    EXPECT_EQ(TempIniBytes(L"A=1\r\n"), "A=1\r\n");
+    EXPECT_EQ(TempIniBytes(L"\u00e9\u00ff"), "\xe9\xff");
+    EXPECT_EQ(TempIniBytes(L"\u0141\u20ac"), "\x41\xac");
+    // U+1F600 is D83D DE00 in UTF-16: two units, two bytes.
+    EXPECT_EQ(TempIniBytes(L"x\U0001F600y"), std::string("x\x3d\x00y", 4));
+    EXPECT_EQ(TempIniBytes(std::wstring(L"a\0b", 3)), std::string("a\0b", 3));
+    EXPECT_EQ(TempIniBytes(L""), "");
+}
+
+TEST(UpdateInfoHelpers, OnlyWebSchemesGoToTheBrowser) {
+    for (const wchar_t* url : {L"http://h/x", L"https://h/x", L"HTTP://h/x", L"hTTpS://h/x", L"http:x"})
+        EXPECT_TRUE(IsWebURL(url)) << ::testing::PrintToString(std::wstring(url));
+    for (const wchar_t* url : {L"", L"h/x", L"ftp://h/x", L"file:///x", L"javascript:alert(1)", L" http://h/x",
+                               L"httpx://h/x", L"ht tp://h/x", L"//h/x", L"mailto:a@b", L"\u0130http://h"})
+        EXPECT_FALSE(IsWebURL(url)) << ::testing::PrintToString(std::wstring(url));
+}
+
+class WriteTempIni : public ::testing::Test {
+protected:
+    PrivateTempDir dir;
+};
+
+TEST_F(WriteTempIni, EmptyTextMakesNoFile) {
+    std::wstring path = L"untouched";
+    EXPECT_FALSE(WriteTempIniFile(L"", path));
+    EXPECT_EQ(path, L"untouched");
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST_F(WriteTempIni, WritesTheBytesToANewTemporaryFile) {
+    const std::wstring text = L"[SETUP]\r\nVersionNumber=5.2\u0141\U0001F600\n";
+    std::wstring path;
+    ASSERT_TRUE(WriteTempIniFile(text, path));
+    EXPECT_EQ(path, dir.WidePath() + L"/qzt00001.ini");
+    std::ifstream in(fs::path(path), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, TempIniBytes(text));
+    EXPECT_EQ(bytes.size(), text.size() + 1);
+}
+
+TEST_F(WriteTempIni, NoUsableFolderFailsTheParse) {
+    ::setenv("TMPDIR", "/proc", 1);
+    std::wstring path;
+    EXPECT_FALSE(WriteTempIniFile(kMinimal, path));
+    EXPECT_EQ(path, L"");
+
+    std::wstring version = L"stale", url;
+    int rotationTime = 0;
+    std::vector<std::wstring> banners;
+    bool osTooOld = true;
+    EXPECT_FALSE(ParseUpdateInfo(kMinimal, kInfoUrl, version, url, rotationTime, banners, osTooOld));
+    EXPECT_FALSE(osTooOld);
+    EXPECT_EQ(rotationTime, 60);
+    EXPECT_EQ(version, L"stale");
+}
+
+// Caps the size of files this process may write, so that writing the copy fails
+// part way; the signal the kernel would send instead of the error is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+struct FailingWriteCase {
+    const char* name;
+    size_t paddingBytes;  // a large copy fails inside Write, a small one when it is handed over
+};
+
+std::ostream& operator<<(std::ostream& os, const FailingWriteCase& c) { return os << c.name; }
+
+class FailingWrite : public ::testing::TestWithParam<FailingWriteCase> {
+protected:
+    PrivateTempDir dir;
+};
+
+TEST_P(FailingWrite, FailsTheParseAndRemovesThePartialCopy) {
+    const std::wstring text = kMinimal + L"[PAD]\nx=" + std::wstring(GetParam().paddingBytes, L'p') + L"\n";
+    std::wstring version = L"stale", url;
+    int rotationTime = 0;
+    std::vector<std::wstring> banners;
+    bool osTooOld = true;
+    bool ok = true;
+    {
+        // The whole SETUP section fits, so only a write error that is noticed
+        // can fail the parse.
+        FileSizeLimit limit(TempIniBytes(kMinimal).size());
+        ok = ParseUpdateInfo(text, kInfoUrl, version, url, rotationTime, banners, osTooOld);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(osTooOld);
+    EXPECT_EQ(rotationTime, 60);
+    EXPECT_EQ(version, L"stale");
+    EXPECT_TRUE(dir.Entries().empty()) << "temporary file left behind";
+
+    // The same text parses once the file may grow.
+    EXPECT_TRUE(ParseUpdateInfo(text, kInfoUrl, version, url, rotationTime, banners, osTooOld));
+    EXPECT_EQ(version, L"5.2");
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FailingWrite,
+                         ::testing::Values(FailingWriteCase{"Small", 10}, FailingWriteCase{"Large", 200000}),
+                         [](const ::testing::TestParamInfo<FailingWriteCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
