@@ -111,6 +111,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--products", required=True)
     options = parser.parse_args()
+    rs.leave_cleanly_on_terminate()
     settings = case(options.case)
     ws = rs.Workspace()
     c = Checks()

@@ -39,6 +39,11 @@ SPLASH_TRACK = (245, 245, 245)
 SPLASH_BLUE = (37, 158, 206)
 
 
+def leave_cleanly_on_terminate():
+    """A terminated run still stops its servers: SIGTERM unwinds like an exit."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+
+
 def update_url(name):
     return "http://%s/dl/%s" % (UPDATE_HOST, name)
 
@@ -66,7 +71,7 @@ class Workspace:
     def installed_exe(self):
         return os.path.join(self.programfiles, *INSTALLED_EXE)
 
-    def program_env(self, system_handlers=True):
+    def program_env(self, system_handlers=True, user_home=None, accessible=True):
         env = dict(os.environ)
         for name in ("NO_AT_BRIDGE", "GTK_MODULES", "http_proxy", "https_proxy", "HTTP_PROXY",
                      "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
@@ -77,6 +82,15 @@ class Workspace:
         if not system_handlers:
             # Without the system's folders no desktop file anywhere can claim http.
             env.update(XDG_DATA_DIRS=self.empty_share, XDG_CONFIG_DIRS=self.empty_etc)
+        if user_home:
+            # The user's own default browser, read from the user's folders; the
+            # program's own settings (the registry store) stay private.
+            env["XDG_CONFIG_DIRS"] = os.path.join(user_home, ".config") + ":" + \
+                env.get("XDG_CONFIG_DIRS", "/etc/xdg")
+            env["XDG_DATA_DIRS"] = os.path.join(user_home, ".local", "share") + ":" + \
+                env.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share")
+        if not accessible:
+            env["NO_AT_BRIDGE"] = "1"
         return env
 
     def registry_store(self):
@@ -141,8 +155,9 @@ class Services:
     """The web service on 127.0.0.1:80 (unless `mode` is "refused") and nginx with
     the update-info files and the setup package on 127.0.0.2:80."""
 
-    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW):
+    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW, delay=0.0):
         self.ws = ws
+        self.delay = delay
         self.mode = mode
         self.reply = reply
         self.splash_shot = splash_shot
@@ -158,7 +173,8 @@ class Services:
             command = ["/usr/bin/python3", os.path.join(HERE, "zqws_service.py"),
                        "--address", SERVICE_ADDRESS, "--port", "80",
                        "--host", self.ws.service_host, "--mode", self.mode,
-                       "--reply", self.reply, "--log", self.service_log, "--ready", ready]
+                       "--reply", self.reply, "--delay", str(self.delay),
+                       "--log", self.service_log, "--ready", ready]
             if self.splash_shot:
                 command += ["--hook", "/usr/bin/import", "-window", "root", self.splash_shot]
             self.service = subprocess.Popen(command, stdout=subprocess.DEVNULL,
@@ -403,10 +419,11 @@ def _press_return(pid, windows):
 
 
 def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=60,
-                on_box=None, screenshots=True):
-    """Runs a copy of `binary` called `name` once and plays the user. With
-    `press_ok` each box is read, photographed and closed with Return; without,
-    the user closes them (the boxes are still read when the tree allows)."""
+                on_box=None, screenshots=True, user_home=None):
+    """Runs a copy of `binary` called `name` once and plays the user: each box is
+    read, photographed and closed with Return. Without `press_ok` a person
+    closes the boxes on the real display, and nothing is read: the session's
+    accessibility bus must not be announced on the user's screen."""
     exe = os.path.join(ws.bin, name)
     shutil.copyfile(binary, exe)
     os.chmod(exe, 0o755)
@@ -414,8 +431,13 @@ def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=6
     boxes = []
     started = time.time()
     with open(output_path, "w") as output:
-        proc = subprocess.Popen([exe], cwd=ws.home, env=ws.program_env(system_handlers),
-                                stdout=output, stderr=subprocess.STDOUT)
+        env = ws.program_env(system_handlers, user_home, accessible=press_ok)
+        proc = subprocess.Popen([exe], cwd=ws.home, env=env, stdout=output, stderr=subprocess.STDOUT)
+    if not press_ok:
+        proc.wait()
+        with open(output_path) as f:
+            return Run(name=name, status=proc.returncode, started_at=started, ended_at=time.time(),
+                       boxes=[], output=f.read())
     deadline = started + timeout
     try:
         while proc.poll() is None:

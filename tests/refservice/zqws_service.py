@@ -3,7 +3,8 @@
 /zqdb.asmx, web method WSZQF, answering with a configurable result.
 
     zqws_service.py --address A --port P --host NAME --log FILE --ready FILE
-                    [--mode reply|noresult|down] [--reply TEXT] [--hook CMD...]
+                    [--mode reply|noresult|down] [--reply TEXT] [--delay SECONDS]
+                    [--hook CMD...]
 
 Modes:
   reply     200, a SOAP envelope whose <WSZQFResult> holds TEXT (default mode)
@@ -13,8 +14,9 @@ Modes:
 Every reply carries Content-Length. Each request is appended to the log as one
 JSON object (method, path, headers, body, time received). A request that is
 not a well-formed WSZQF call gets a 400 SOAP fault, so a client fault shows up
-as a failed call rather than a good reply. --hook runs a command once, before
-the first reply is sent (the client is blocked waiting for it then).
+as a failed call rather than a good reply. --delay holds every reply back a
+while (so that a watching person sees the client wait); --hook runs a command
+once, before the first reply is sent (the client is blocked waiting for it then).
 """
 import argparse
 import json
@@ -109,6 +111,7 @@ def make_handler(options):
                 if options.hook and not hook_done:
                     hook_done.append(True)
                     subprocess.run(options.hook, timeout=30, check=False)
+            time.sleep(options.delay)
             soap = "application/soap+xml; charset=utf-8"
             if problem:
                 self.reply(400, soap, fault_envelope(problem))
@@ -136,6 +139,7 @@ def main():
     parser.add_argument("--host", required=True, help="the service's host name")
     parser.add_argument("--mode", choices=["reply", "noresult", "down"], default="reply")
     parser.add_argument("--reply", default="", help="text of the result element")
+    parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--log", required=True)
     parser.add_argument("--ready", required=True, help="file written once listening")
     parser.add_argument("--hook", nargs=argparse.REMAINDER)
