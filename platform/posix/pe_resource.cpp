@@ -51,13 +51,19 @@ public:
     bool Load();
 
     // Copies `size` bytes at relative virtual address `rva`. The range must lie
-    // inside one section and inside the part of it that the file holds.
-    bool ReadAtRva(uint32_t rva, void* out, size_t size) const;
+    // inside one section and inside the part of it that the file holds. Taken
+    // as 64-bit so that a base plus an offset cannot wrap into another section.
+    bool ReadAtRva(uint64_t rva, void* out, size_t size) const;
+
+    // Whether ReadAtRva could read the `size` bytes at `rva`.
+    bool Holds(uint64_t rva, uint64_t size) const;
 
     uint32_t ResourceRva() const { return m_resourceRva; }
     uint32_t ResourceSize() const { return m_resourceSize; }
 
 private:
+    bool Locate(uint64_t rva, uint64_t size, uint64_t* fileOffset) const;
+
     const ByteSource& m_file;
     std::vector<Section> m_sections;
     uint32_t m_resourceRva = 0;
@@ -109,16 +115,27 @@ bool MappedImage::Load() {
     return true;
 }
 
-bool MappedImage::ReadAtRva(uint32_t rva, void* out, size_t size) const {
+bool MappedImage::Locate(uint64_t rva, uint64_t size, uint64_t* fileOffset) const {
     for (const Section& section : m_sections) {
         if (rva < section.virtualAddress) continue;
         const uint64_t delta = rva - section.virtualAddress;
         const uint64_t extent = section.virtualSize != 0 ? section.virtualSize : section.rawSize;
         if (delta >= extent) continue;
         if (delta + size > extent || delta + size > section.rawSize) return false;
-        return m_file.Read(section.rawPointer + delta, out, size);
+        *fileOffset = section.rawPointer + delta;
+        return true;
     }
     return false;
+}
+
+bool MappedImage::ReadAtRva(uint64_t rva, void* out, size_t size) const {
+    uint64_t offset = 0;
+    return Locate(rva, size, &offset) && m_file.Read(offset, out, size);
+}
+
+bool MappedImage::Holds(uint64_t rva, uint64_t size) const {
+    uint64_t offset = 0;
+    return Locate(rva, size, &offset) && offset <= m_file.Size() && size <= m_file.Size() - offset;
 }
 
 struct DirectoryEntry {
@@ -134,12 +151,12 @@ bool ReadDirectory(const MappedImage& image, uint32_t offset, std::vector<Direct
     const uint64_t size = image.ResourceSize();
     if (offset > size || kDirectoryHeaderSize > size - offset) return false;
     uint8_t header[kDirectoryHeaderSize];
-    if (!image.ReadAtRva(image.ResourceRva() + offset, header, sizeof header)) return false;
+    if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + offset, header, sizeof header)) return false;
     const size_t count = static_cast<size_t>(U16(header + 12)) + U16(header + 14);
     const uint64_t tableSize = static_cast<uint64_t>(count) * kDirectoryEntrySize;
     if (tableSize > size - offset - kDirectoryHeaderSize) return false;
     std::vector<uint8_t> table(count * kDirectoryEntrySize);
-    if (!image.ReadAtRva(image.ResourceRva() + offset + kDirectoryHeaderSize, table.data(), table.size()))
+    if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + offset + kDirectoryHeaderSize, table.data(), table.size()))
         return false;
     entries.clear();
     for (size_t i = 0; i < count; ++i)
@@ -169,7 +186,7 @@ bool FindVersionData(const MappedImage& image, uint32_t* dataRva, uint32_t* data
     const uint32_t dataEntry = entries[0].Offset();
     if (dataEntry > image.ResourceSize() || kDataEntrySize > image.ResourceSize() - dataEntry) return false;
     uint8_t data[kDataEntrySize];
-    if (!image.ReadAtRva(image.ResourceRva() + dataEntry, data, sizeof data)) return false;
+    if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + dataEntry, data, sizeof data)) return false;
     *dataRva = U32(data);
     *dataSize = U32(data + 4);
     return true;
@@ -182,8 +199,9 @@ std::vector<uint8_t> ReadVersionBlock(const ByteSource& file) {
     uint32_t rva = 0;
     uint32_t size = 0;
     if (!image.Load() || !FindVersionData(image, &rva, &size)) return {};
+    // The whole resource must be in the file, not only the part the root claims.
     uint8_t root[kNodeHeaderSize];
-    if (size < sizeof root || !image.ReadAtRva(rva, root, sizeof root)) return {};
+    if (size < sizeof root || !image.Holds(rva, size) || !image.ReadAtRva(rva, root, sizeof root)) return {};
     const uint16_t length = U16(root);
     if (length < sizeof root || length > size) return {};
     std::vector<uint8_t> block(length);

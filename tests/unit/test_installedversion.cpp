@@ -1,0 +1,144 @@
+// GetInstalledVersion against a private Program Files folder, the path and
+// version rules it is built from, and the Program Files folder itself.
+#include <gtest/gtest.h>
+
+#include "platform/shellfolders.h"
+#include "tests/unit/version_test_support.h"
+#include "update/installedversion.h"
+#include "utilities/specialfolders.h"
+
+namespace {
+
+using namespace version_test;
+
+TEST(ReduceFileVersionTest, KeepsMajorAndMinor) {
+    const struct {
+        const wchar_t* fileVersion;
+        const wchar_t* reduced;
+    } cases[] = {
+        {L"5.1.0.12", L"5.1"},
+        {L"5.2.3.4", L"5.2"},
+        {L"5, 1, 0, 12", L"5.1"},
+        {L"5,2,3,4", L"5.2"},
+        {L"5", L"5"},
+        {L"7", L"7"},
+        {L"5.1 beta", L"5.1 beta"},
+        {L"", L""},
+        {L"5,", L"5."},          // two fields, the second empty
+        {L" 6 . 0 ", L"6.0"},    // fields are trimmed
+        {L"10.20", L"10.20"},
+        {L"x.y.z", L"x.y"},
+        {L"5 beta", L"5 beta"},  // one field: left as it is
+        {L"5,beta", L"5.beta"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReduceFileVersion(c.fileVersion), c.reduced) << c.fileVersion;
+}
+
+TEST(JoinInstalledExePathTest, ExactlyOneSeparatorBeforeTheProductFolder) {
+    const struct {
+        const wchar_t* folder;
+        const wchar_t* path;
+    } cases[] = {
+        {L"C:\\Program Files", L"C:\\Program Files\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+        {L"C:\\Program Files\\", L"C:\\Program Files\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+        {L"C:\\Program Files\\\\\\", L"C:\\Program Files\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+        {L"C:\\Program Files/", L"C:\\Program Files\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+        {L"C:\\Program Files//\\\\", L"C:\\Program Files\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+        // Backslashes go first, then slashes: a backslash before slashes stays.
+        {L"C:\\Program Files\\/", L"C:\\Program Files\\\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+        {L"/opt", L"/opt\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+        {L"/opt/", L"/opt\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+        {L"", L"\\R9Solutions\\Corvellan\\Tarnwick.exe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JoinInstalledExePath(c.folder), c.path) << c.folder;
+}
+
+TEST(SpecialFolderPathTest, ProgramFilesComesFromTheEnvironmentElseOpt) {
+    {
+        EnvironmentOverride programFiles("ProgramFiles", std::string("/srv/Program Files"));
+        EXPECT_EQ(GetSpecialFolderPath(platform::kCsidlProgramFiles), L"/srv/Program Files");
+        EXPECT_EQ(GetSpecialFolderPath(38), L"/srv/Program Files");
+    }
+    {
+        EnvironmentOverride programFiles("ProgramFiles", std::string(""));
+        EXPECT_EQ(GetSpecialFolderPath(38), L"/opt");
+    }
+    {
+        EnvironmentOverride programFiles("ProgramFiles", std::nullopt);
+        EXPECT_EQ(GetSpecialFolderPath(38), L"/opt");
+    }
+}
+
+TEST(SpecialFolderPathTest, OtherFoldersAreNotNamed) {
+    EnvironmentOverride programFiles("ProgramFiles", std::string("/srv/Program Files"));
+    for (int csidl : {-1, 0, 5, 26, 36, 37, 39, 42, 0x8026}) {
+        EXPECT_EQ(GetSpecialFolderPath(csidl), L"") << csidl;
+        std::wstring path = L"untouched";
+        EXPECT_FALSE(platform::GetSpecialFolderPath(csidl, path)) << csidl;
+    }
+}
+
+// A private Program Files folder named by the environment for one test.
+class InstalledVersionTest : public ::testing::Test {
+protected:
+    InstalledVersionTest() : m_programFiles("ProgramFiles", m_folder.Path().string()) {}
+
+    fs::path ProductFolder() const { return m_folder.Path() / "R9Solutions" / "Corvellan"; }
+    fs::path Executable() const { return ProductFolder() / "Tarnwick.exe"; }
+
+    void Install(const fs::path& fixture) {
+        fs::create_directories(ProductFolder());
+        fs::copy_file(fixture, Executable(), fs::copy_options::overwrite_existing);
+    }
+
+    TempFolder m_folder;
+    EnvironmentOverride m_programFiles;
+};
+
+TEST_F(InstalledVersionTest, AbsentProductIsZero) {
+    ASSERT_FALSE(m_folder.Path().empty());
+    EXPECT_EQ(GetInstalledVersion(), L"0");
+    fs::create_directories(ProductFolder());
+    EXPECT_EQ(GetInstalledVersion(), L"0");
+    fs::create_symlink(m_folder.Path() / "gone.exe", Executable());
+    EXPECT_EQ(GetInstalledVersion(), L"0");
+}
+
+TEST_F(InstalledVersionTest, FixturesGiveMajorAndMinor) {
+    for (const FixtureCase& fixture : kFixtures) {
+        for (const char* format : kFormats) {
+            Install(FixturePath(fixture.name, format));
+            EXPECT_EQ(GetInstalledVersion(), fixture.installed) << fixture.name << format;
+        }
+    }
+}
+
+TEST_F(InstalledVersionTest, DirectoryAtTheExecutablesPathIsPresentWithoutVersion) {
+    fs::create_directories(Executable());
+    EXPECT_EQ(GetInstalledVersion(), L"");
+}
+
+TEST_F(InstalledVersionTest, FileThatIsNoPeFileIsPresentWithoutVersion) {
+    fs::create_directories(ProductFolder());
+    WriteAll(Executable(), {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
+    EXPECT_EQ(GetInstalledVersion(), L"");
+}
+
+TEST_F(InstalledVersionTest, ProgramFilesWithTrailingSeparators) {
+    Install(FixturePath("dotted", ""));
+    const std::string folder = m_folder.Path().string();
+    for (const std::string& given : {folder, folder + "/", folder + "///", folder + "\\", folder + "/\\\\"}) {
+        EnvironmentOverride programFiles("ProgramFiles", given);
+        EXPECT_EQ(GetInstalledVersion(), L"5.2") << given;
+    }
+}
+
+TEST_F(InstalledVersionTest, ProgramFilesWithNonAsciiName) {
+    const fs::path folder = m_folder.Path() / u8"Programme f\u00FCr alle";
+    fs::create_directories(folder / "R9Solutions" / "Corvellan");
+    fs::copy_file(FixturePath("commas", "-32"), folder / "R9Solutions" / "Corvellan" / "Tarnwick.exe");
+    EnvironmentOverride programFiles("ProgramFiles", folder.string());
+    EXPECT_EQ(GetInstalledVersion(), L"5.2");
+}
+
+}  // namespace
