@@ -10,6 +10,17 @@
 
 class wxSocketClient;
 
+// Whole-second time budgets of one exchange. The program always uses these
+// defaults; tests shorten them.
+struct ZQWSBudgets {
+    int headerByteSeconds = 120;  // for each byte of the reply header
+    int bodySeconds = 10;         // for the whole body
+};
+
+// A hostile server cannot make the client hold more than this.
+constexpr int kZQWSMaxHeaderBytes = 64 * 1024;
+constexpr int kZQWSMaxContentLength = 1024 * 1024;
+
 bool socket_connect(wxSocketClient& s, const char* host, int port);
 bool socket_write(wxSocketClient& s, const char* data, int length);
 // Reads exactly `count` bytes; false once the clock shows more than `seconds`
@@ -17,10 +28,39 @@ bool socket_write(wxSocketClient& s, const char* data, int length);
 bool socket_read(wxSocketClient& s, char* buffer, int count, int seconds);
 bool socket_read_line(wxSocketClient& s, CStdStr<char>& line);
 bool socket_read_header(wxSocketClient& s, CStdStr<char>& header);
+// The same with the per-byte budget and the size cap given: false as soon as the
+// line (or the whole header) would grow past `maxBytes`.
+bool socket_read_line(wxSocketClient& s, CStdStr<char>& line, int byteSeconds, int maxBytes);
+bool socket_read_header(wxSocketClient& s, CStdStr<char>& header, int byteSeconds, int maxBytes);
+
+// Replaces every `placeholder` in `text`, scanning from the start; inserted text
+// is never searched again.
+void ZQWSReplace(std::string& text, const std::string& placeholder, const std::string& value);
+
+// The complete POST request (header and SOAP 1.2 envelope) for one call.
+std::string ZQWSBuildRequest(const std::string& host, const std::string& path, const std::string& xmlNamespace,
+                             const std::string& method,
+                             const std::vector<std::pair<std::string, std::string>>& params);
+
+// The body length a reply header declares through its first "Content-Length:",
+// or 0 when that field is missing, misplaced, not positive or above the cap.
+int ZQWSContentLength(const std::string& header);
+
+// The bytes between the first "<methodResult>" and the first "</methodResult>",
+// or the empty text when they do not stand in that order.
+CStdStr<char> ZQWSExtractResult(const std::string& body, const std::string& method);
+
+// Connects, sends `request`, reads the reply header and exactly the declared body,
+// and closes. `body` gets the body up to its first zero byte; false on any failure.
+bool ZQWSExchange(const std::string& host, int port, const std::string& request, std::string& body,
+                  const ZQWSBudgets& budgets = ZQWSBudgets());
 
 class CZQWS {
 public:
+    // The maker's web service: its compiled-in host, "/zqdb.asmx", port 80.
     CZQWS();
+    // Another endpoint, for tests and benchmarks.
+    CZQWS(const std::string& host, int port, const ZQWSBudgets& budgets = ZQWSBudgets());
     virtual ~CZQWS();
 
     void AddParam(const std::string& name, const std::string& value);
@@ -33,4 +73,5 @@ private:
     std::string m_path;
     int m_port;
     std::string m_namespace;
+    ZQWSBudgets m_budgets;
 };

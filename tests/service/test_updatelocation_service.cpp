@@ -1,0 +1,104 @@
+// GetUpdateLocation end to end: the compiled-in host on port 80, a service on
+// loopback answering it, and the message the user sees when no location comes back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app.h"
+#include "message_catcher.h"
+#include "test_zqws_server.h"
+#include "utilities/zqws.h"
+
+namespace {
+
+using zqws_test::Connection;
+using zqws_test::HttpReply;
+using zqws_test::LengthField;
+using zqws_test::LoopbackServer;
+using zqws_test::SoapBody;
+
+const std::string kHost = TESSALOOM_SERVICE_HOST;
+const wchar_t kConnectionProblem[] = L"There is a connection problem!\nPlease try again later!";
+
+// A service on port 80 that answers every call with `body`.
+LoopbackServer::Handler Answering(const std::string& body) {
+    return [body](Connection& c) {
+        c.ReadRequest();
+        c.Send(HttpReply(LengthField(body.size()), body));
+        c.WaitForPeerClose();
+    };
+}
+
+struct Outcome {
+    bool found;
+    std::wstring url;
+    std::vector<CaughtMessage> messages;
+};
+
+Outcome AskForUpdateLocation() {
+    MessageCatcher catcher;
+    Outcome outcome;
+    outcome.url = L"left over";
+    outcome.found = wxGetApp().GetUpdateLocation(outcome.url);
+    outcome.messages = catcher.messages;
+    return outcome;
+}
+
+void ExpectConnectionProblem(const Outcome& outcome) {
+    EXPECT_FALSE(outcome.found);
+    EXPECT_EQ(outcome.url, L"");
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages[0].text, kConnectionProblem);
+    EXPECT_EQ(outcome.messages[0].caption, L"Message");
+}
+
+TEST(ResolvedServiceHost, GoodReplyGivesTheUrlWithoutAMessage) {
+    LoopbackServer server(Answering(SoapBody("OK|x|http://updates.example/VLQ/info.ini")), TESSALOOM_SERVICE_ADDRESS,
+                          80);
+    const Outcome outcome = AskForUpdateLocation();
+    EXPECT_TRUE(outcome.found);
+    EXPECT_EQ(outcome.url, L"http://updates.example/VLQ/info.ini");
+    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_EQ(server.LastRequest(), zqws_test::ExpectedWSZQFRequest(kHost));
+}
+
+TEST(ResolvedServiceHost, ReplyIsReadInTheAnsiCodePage) {
+    LoopbackServer server(Answering(SoapBody("ok|x|http://updates.example/m\xfcller.ini")), TESSALOOM_SERVICE_ADDRESS,
+                          80);
+    const Outcome outcome = AskForUpdateLocation();
+    EXPECT_TRUE(outcome.found);
+    EXPECT_EQ(outcome.url, L"http://updates.example/m\u00fcller.ini");
+    EXPECT_TRUE(outcome.messages.empty());
+}
+
+TEST(ResolvedServiceHost, EveryReplyWithoutALocationGivesTheSameMessage) {
+    const std::string bodies[] = {
+        SoapBody("ERR|x|http://updates.example/info.ini"),
+        SoapBody("OKAY|x|http://updates.example/info.ini"),
+        SoapBody("OK|x|"),
+        SoapBody("OK"),
+        SoapBody(""),
+        "<soap:Envelope><soap:Body><soap:Fault/></soap:Body></soap:Envelope>",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        LoopbackServer server(Answering(body), TESSALOOM_SERVICE_ADDRESS, 80);
+        ExpectConnectionProblem(AskForUpdateLocation());
+        EXPECT_EQ(server.Connections(), 1);
+    }
+}
+
+TEST(ResolvedServiceHost, NothingListeningGivesTheMessage) {
+    ExpectConnectionProblem(AskForUpdateLocation());
+}
+
+TEST(UnresolvedServiceHost, GivesTheMessageAndConnectsNowhere) {
+    // A name that does not resolve must not fall back to "any address", which
+    // would reach whatever listens on this machine.
+    LoopbackServer server(Answering(SoapBody("OK|x|http://updates.example/info.ini")), "0.0.0.0", 80);
+    ExpectConnectionProblem(AskForUpdateLocation());
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Reading the update-info location out of the web service's reply.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/updatelocation.h"
+
+namespace {
+
+TEST(UpdateLocationFromReply, TakesFieldTwoWhenTheStatusIsOk) {
+    struct Case {
+        const wchar_t* reply;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"OK|x|http://h.example/info.ini", L"http://h.example/info.ini"},
+        {L"ok|x|url", L"url"},
+        {L"oK|x|url", L"url"},
+        {L" OK \t| x |  url  ", L"url"},
+        {L"OK|x|url|more|fields", L"url"},
+        {L"OK||url", L"url"},
+        {L"OKAY|x|url", L""},
+        {L"O|x|url", L""},
+        {L"ERR|x|url", L""},
+        {L"|x|url", L""},
+        {L"OK", L""},
+        {L"OK|x", L""},
+        {L"OK|x|", L""},
+        {L"OK|x|   ", L""},
+        {L"", L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UpdateLocationFromReply(c.reply), c.expected) << c.reply;
+}
+
+TEST(WidenServiceReply, ReadsBytesAsWindows1252NotUtf8) {
+    struct Case {
+        std::string narrow;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"OK|x|http://h/u.ini", L"OK|x|http://h/u.ini"},
+        {"caf\xe9", L"caf\u00e9"},
+        {"\x80\x8a\x99\x9f", L"\u20ac\u0160\u2122\u0178"},
+        {"\xa0\xff", L"\u00a0\u00ff"},
+        // UTF-8 for "é" is two characters of this code page.
+        {"\xc3\xa9", L"\u00c3\u00a9"},
+        // Bytes the code page leaves unassigned keep their value, as on Windows,
+        // and do not cost the rest of the text.
+        {"a\x81\x8d\x8f\x90\x9d" "b", L"a\u0081\u008d\u008f\u0090\u009d" L"b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WidenServiceReply(c.narrow), c.wide);
+}
+
+TEST(WidenServiceReply, EveryByteBecomesOneCharacter) {
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);
+    const std::wstring wide = WidenServiceReply(all);
+    ASSERT_EQ(wide.size(), all.size());
+    for (int byte = 1; byte < 128; ++byte) EXPECT_EQ(wide[byte - 1], static_cast<wchar_t>(byte));
+}
+
+TEST(UpdateLocationFromReply, NonAsciiUrlComesThroughTheCodePage) {
+    EXPECT_EQ(UpdateLocationFromReply(WidenServiceReply("OK|x|http://h.example/m\xfcller.ini")),
+              L"http://h.example/m\u00fcller.ini");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The socket routines on their own: the one-second clock budget, waiting without
+// spinning, and reading lines and headers.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <wx/socket.h>
+
+#include <chrono>
+#include <ctime>
+#include <ostream>
+#include <string>
+
+#include "test_zqws_server.h"
+#include "utilities/zqws.h"
+
+namespace {
+
+using zqws_test::Connection;
+using zqws_test::LoopbackServer;
+using Seconds = std::chrono::duration<double>;
+
+// Returns just after the one-second clock has ticked, with the new reading.
+std::time_t AfterClockTick() {
+    const std::time_t before = std::time(nullptr);
+    std::time_t now;
+    while ((now = std::time(nullptr)) == before) usleep(1000);
+    return now;
+}
+
+double ThreadCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(SocketRead, GivesUpOnceTheClockShowsBudgetPlusOneSecond) {
+    LoopbackServer server([](Connection& c) { c.WaitForPeerClose(); });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+
+    const std::time_t ticked = AfterClockTick();
+    const auto start = std::chrono::steady_clock::now();
+    char byte;
+    EXPECT_FALSE(socket_read(s, &byte, 1, 1));
+    const Seconds elapsed = std::chrono::steady_clock::now() - start;
+
+    // Started just after a tick, the clock shows 2 seconds only about 2 s later.
+    EXPECT_GE(std::time(nullptr) - ticked, 2);
+    EXPECT_GT(elapsed.count(), 1.8);
+    EXPECT_LT(elapsed.count(), 3.0);
+}
+
+TEST(SocketRead, TakesAByteWhileTheClockShowsExactlyTheBudget) {
+    // The server answers 1.5 s after the client's signal: the clock then shows 1
+    // second elapsed, which a budget of 1 still allows.
+    LoopbackServer server([](Connection& c) {
+        char signal;
+        if (recv(c.Fd(), &signal, 1, 0) != 1) return;
+        if (!c.Pause(std::chrono::milliseconds(1500))) return;
+        c.Send("x");
+        c.WaitForPeerClose();
+    });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+
+    const std::time_t ticked = AfterClockTick();
+    ASSERT_TRUE(socket_write(s, "g", 1));
+    char byte = 0;
+    EXPECT_TRUE(socket_read(s, &byte, 1, 1));
+    EXPECT_EQ(byte, 'x');
+    EXPECT_EQ(std::time(nullptr) - ticked, 1);
+}
+
+TEST(SocketRead, NoBudgetMeansNoLimitAndAllBytesAreStored) {
+    LoopbackServer server([](Connection& c) {
+        c.Send("ab");
+        if (!c.Pause(std::chrono::milliseconds(1200))) return;
+        c.Send("cdef");
+        c.WaitForPeerClose();
+    });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+    char buffer[7] = {};
+    EXPECT_TRUE(socket_read(s, buffer, 6, 0));
+    EXPECT_STREQ(buffer, "abcdef");
+}
+
+struct StallCase {
+    const char* name;
+    bool peerCloses;
+};
+
+// Names the case in gtest's messages.
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+class SocketReadStall : public ::testing::TestWithParam<StallCase> {};
+
+TEST_P(SocketReadStall, WaitsWithoutSpinning) {
+    const bool peerCloses = GetParam().peerCloses;
+    LoopbackServer server([peerCloses](Connection& c) {
+        if (!peerCloses) c.WaitForPeerClose();
+    });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+
+    const double cpuStart = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    char byte;
+    EXPECT_FALSE(socket_read(s, &byte, 1, 1));
+    const Seconds wall = std::chrono::steady_clock::now() - start;
+    const double cpu = ThreadCpuSeconds() - cpuStart;
+
+    EXPECT_GT(wall.count(), 1.0);
+    EXPECT_LT(cpu, wall.count() / 10) << "cpu " << cpu << " s over " << wall.count() << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Peer, SocketReadStall,
+                         ::testing::Values(StallCase{"SilentButOpen", false}, StallCase{"Closed", true}),
+                         [](const ::testing::TestParamInfo<StallCase>& info) { return info.param.name; });
+
+TEST(SocketReadHeader, EndsAtTheFirstCrLfLineAndKeepsLineEnds) {
+    LoopbackServer server([](Connection& c) {
+        c.Send("HTTP/1.1 200 OK\r\nA: b\n\r\nbody");
+        c.WaitForPeerClose();
+    });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+
+    CStdStr<char> line = "stale";
+    ASSERT_TRUE(socket_read_line(s, line));
+    EXPECT_EQ(line, "HTTP/1.1 200 OK\r\n");
+    CStdStr<char> header;
+    ASSERT_TRUE(socket_read_header(s, header));
+    EXPECT_EQ(header, "A: b\n\r\n");
+    char body[5] = {};
+    EXPECT_TRUE(socket_read(s, body, 4, 1));
+    EXPECT_STREQ(body, "body");
+}
+
+TEST(SocketReadHeader, LfOnlyBlankLineDoesNotEndIt) {
+    LoopbackServer server([](Connection& c) {
+        c.Send("HTTP/1.1 200 OK\n\n");
+        c.WaitForPeerClose();
+    });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+    CStdStr<char> header;
+    EXPECT_FALSE(socket_read_header(s, header, 1, kZQWSMaxHeaderBytes));
+    EXPECT_EQ(header, "HTTP/1.1 200 OK\n\n");
+}
+
+TEST(SocketReadHeader, CapCountsEveryByteOfTheHeader) {
+    const std::string reply = "HTTP/1.1 200 OK\r\nLong: 0123456789\r\n\r\n";
+    struct Case {
+        int cap;
+        bool complete;
+    };
+    for (const Case c : {Case{static_cast<int>(reply.size()), true}, Case{static_cast<int>(reply.size()) - 1, false},
+                         Case{10, false}}) {
+        LoopbackServer server([&](Connection& conn) {
+            conn.Send(reply);
+            conn.WaitForPeerClose();
+        });
+        wxSocketClient s(wxSOCKET_NONE);
+        ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+        CStdStr<char> header;
+        EXPECT_EQ(socket_read_header(s, header, 1, c.cap), c.complete) << c.cap;
+        EXPECT_LE(header.GetLength(), c.cap);
+    }
+}
+
+TEST(SocketConnect, FailsForARefusedPortAndSucceedsForAListener) {
+    const zqws_test::Fd closed = zqws_test::BindTcp("127.0.0.1", 0, false);
+    wxSocketClient refused(wxSOCKET_NONE);
+    EXPECT_FALSE(socket_connect(refused, "127.0.0.1", zqws_test::PortOf(closed.Get())));
+
+    LoopbackServer server([](Connection&) {});
+    wxSocketClient accepted(wxSOCKET_NONE);
+    EXPECT_TRUE(socket_connect(accepted, "127.0.0.1", server.Port()));
+    EXPECT_EQ(accepted.GetTimeout(), 600);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "utilities/zqws.h"
+
+#ifndef TESSALOOM_SERVICE_HOST
+#error "TESSALOOM_SERVICE_HOST must name the maker's web-service host"
+#endif
+
+namespace {
+
+const char kHeaderTemplate[] =
+    "POST ?post? HTTP/1.1\r\n"
+    "Host: ?host? \r\n"
+    "Content-Type: application/soap+xml; charset=utf-8\r\n"
+    "Content-Length: ?length?\r\n"
+    "\r\n";
+
+const char kEnvelopeStart[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+    "<soap12:Envelope"
+    " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+    " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
+    " xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
+    "  <soap12:Body>"
+    "    <?func? xmlns=\"?xmlns?\">\r\n";
+
+const char kEnvelopeEnd[] = "    </?func?>  </soap12:Body></soap12:Envelope>";
+
+static_assert(sizeof kHeaderTemplate - 1 == 116, "header template");
+static_assert(sizeof kEnvelopeStart - 1 == 254, "envelope start");
+static_assert(sizeof kEnvelopeEnd - 1 == 47, "envelope end");
+
+const char kServicePath[] = "/zqdb.asmx";
+const int kServicePort = 80;
+
+std::string NamespaceOf(const std::string& host) { return "http://" + host + "/"; }
+
+}  // namespace
+
+void ZQWSReplace(std::string& text, const std::string& placeholder, const std::string& value) {
+    if (placeholder.empty()) return;
+    std::string::size_type pos = 0;
+    while ((pos = text.find(placeholder, pos)) != std::string::npos) {
+        text.replace(pos, placeholder.size(), value);
+        pos += value.size();
+    }
+}
+
+std::string ZQWSBuildRequest(const std::string& host, const std::string& path, const std::string& xmlNamespace,
+                             const std::string& method,
+                             const std::vector<std::pair<std::string, std::string>>& params) {
+    std::string header = kHeaderTemplate;
+    ZQWSReplace(header, "?host?", host);
+    ZQWSReplace(header, "?post?", path);
+
+    std::string body = kEnvelopeStart;
+    for (const auto& param : params) body += "<" + param.first + ">" + param.second + "</" + param.first + ">\r\n";
+    body += kEnvelopeEnd;
+    ZQWSReplace(body, "?host?", host);
+    ZQWSReplace(body, "?func?", method);
+    ZQWSReplace(body, "?xmlns?", xmlNamespace);
+
+    ZQWSReplace(header, "?length?", std::to_string(body.size()));
+    return header + body;
+}
+
+CStdStr<char> ZQWSExtractResult(const std::string& body, const std::string& method) {
+    const CStdStr<char> text(body);
+    const std::string openTag = "<" + method + "Result>";
+    const std::string closeTag = "</" + method + "Result>";
+    const int open = text.Find(openTag.c_str());
+    const int close = text.Find(closeTag.c_str());
+    if (open < 0 || close <= open) return CStdStr<char>();
+    const int first = open + static_cast<int>(openTag.size());
+    return text.Mid(first, close - first);
+}
+
+CZQWS::CZQWS() : CZQWS(TESSALOOM_SERVICE_HOST, kServicePort) {}
+
+CZQWS::CZQWS(const std::string& host, int port, const ZQWSBudgets& budgets)
+    : m_host(host), m_path(kServicePath), m_port(port), m_namespace(NamespaceOf(host)), m_budgets(budgets) {}
+
+CZQWS::~CZQWS() = default;
+
+void CZQWS::AddParam(const std::string& name, const std::string& value) { m_params.emplace_back(name, value); }
+
+CStdStr<char> CZQWS::CallMethod(const std::string& method) {
+    const std::string request = ZQWSBuildRequest(m_host, m_path, m_namespace, method, m_params);
+    std::string body;
+    if (!ZQWSExchange(m_host, m_port, request, body, m_budgets)) return CStdStr<char>();
+    return ZQWSExtractResult(body, method);
+}
