@@ -146,6 +146,10 @@ TEST(WineFiles, CreateNewFileTakesOnlyAFreeName) {
     const std::wstring path = scratch.File(L"new.ini");
     EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::kNewFileCreated);
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(path)), 0u);
+    EXPECT_FALSE(probe::GrantsAccessToEveryone(path));
+    // A file made the ordinary way here is open to everybody; the new file is not.
+    WriteAll(scratch.File(L"ordinary.ini"), "");
+    EXPECT_TRUE(probe::GrantsAccessToEveryone(scratch.File(L"ordinary.ini")));
 
     WriteAll(path, "planted");
     EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::kNewFileExists);

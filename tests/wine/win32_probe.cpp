@@ -48,6 +48,33 @@ void SetTemporaryFolder(const std::wstring& folder) {
     ::SetEnvironmentVariableW(L"TEMP", value);
 }
 
+bool GrantsAccessToEveryone(const std::wstring& path) {
+    DWORD size = 0;
+    ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+    if (size == 0) return false;
+    std::vector<uint8_t> descriptor(size);
+    if (!::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size)) return false;
+    BOOL present = FALSE, defaulted = FALSE;
+    ACL* acl = nullptr;
+    if (!::GetSecurityDescriptorDacl(descriptor.data(), &present, &acl, &defaulted)) return false;
+    // No access list at all lets everybody in.
+    if (!present || acl == nullptr) return true;
+
+    SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!::AllocateAndInitializeSid(&worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
+        return false;
+    bool granted = false;
+    for (DWORD i = 0; i < acl->AceCount && !granted; ++i) {
+        void* ace = nullptr;
+        if (!::GetAce(acl, i, &ace) || static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        granted = allowed->Mask != 0 && ::EqualSid(&allowed->SidStart, everyone);
+    }
+    ::FreeSid(everyone);
+    return granted;
+}
+
 bool CanCreateSocket() {
     const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return false;

@@ -31,6 +31,9 @@ std::wstring TempPath();
 // text removes both variables.
 void SetTemporaryFolder(const std::wstring& folder);
 
+// Whether the file's access list lets everybody in.
+bool GrantsAccessToEveryone(const std::wstring& path);
+
 // Whether a socket can be made now, that is whether the socket library is started.
 bool CanCreateSocket();
 
