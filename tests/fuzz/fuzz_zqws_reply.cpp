@@ -1,0 +1,56 @@
+// Web-service replies from an untrusted server: the declared length in the
+// header, the result element in the body, and the location read out of it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <wx/init.h>
+
+#include "app/app.h"
+#include "app/updatelocation.h"
+#include "utilities/zqws.h"
+
+// The application library refers to the application object; nothing here reaches it.
+CTessaLoomApp& wxGetApp() { return *static_cast<CTessaLoomApp*>(wxApp::GetInstance()); }
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static wxInitializer toolkit;
+    if (!toolkit.IsOk()) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+
+    const int length = ZQWSContentLength(input);
+    Check(length >= 0 && length <= kZQWSMaxContentLength);
+    if (length > 0) {
+        const size_t field = input.find("Content-Length:");
+        Check(field != std::string::npos && field > 0);
+    }
+
+    // The first line names the method; the rest is the body.
+    const size_t split = input.find('\n');
+    const std::string method = split == std::string::npos ? "WSZQF" : input.substr(0, split);
+    const std::string body = split == std::string::npos ? input : input.substr(split + 1);
+    const std::string result = ZQWSExtractResult(body, method);
+    if (!result.empty() && method.find('\0') == std::string::npos) {
+        const std::string open = "<" + method + "Result>";
+        Check(body.find(open + result + "</" + method + "Result>") == body.find(open));
+    }
+
+    const std::wstring reply = WidenServiceReply(result);
+    Check(reply.size() == result.size());
+    const std::wstring url = UpdateLocationFromReply(reply);
+    Check(url.empty() || reply.find(url) != std::wstring::npos);
+    return 0;
+}
