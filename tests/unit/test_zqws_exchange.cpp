@@ -27,9 +27,8 @@ const std::string kResult = "OK|x|http://updates.example/info.ini";
 const std::string kGood = SoapBody(kResult);
 
 enum class Then {
-    AwaitClientClose,  // keep the connection open until the client closes it
+    AwaitClientClose,  // stay silent with the connection open until the client closes it
     Close,             // close at once
-    Stall,             // keep the connection open and silent until the test ends
 };
 
 struct Behaviour {
@@ -74,11 +73,11 @@ const Behaviour kBehaviours[] = {
     {"DeclaredAboveCap", HttpReply("Content-Length: 1048577\r\n", kGood), Then::AwaitClientClose, ""},
     {"ChunkedWithoutLength", Chunked(kGood), Then::AwaitClientClose, ""},
     {"LfOnlyHeaderLines", "HTTP/1.1 200 OK\nContent-Length: " + std::to_string(kGood.size()) + "\n\n" + kGood,
-     Then::Stall, "", true},
+     Then::AwaitClientClose, "", true},
     {"ClosesMidHeader", "HTTP/1.1 200 OK\r\nContent-Le", Then::Close, "", true},
     {"ShortBodyThenClose", HttpReply(LengthField(kGood.size()), kGood.substr(0, kGood.size() / 2)), Then::Close, "",
      true},
-    {"ShortBodyThenSilence", HttpReply(LengthField(kGood.size()), kGood.substr(0, kGood.size() / 2)), Then::Stall,
+    {"ShortBodyThenSilence", HttpReply(LengthField(kGood.size()), kGood.substr(0, kGood.size() / 2)), Then::AwaitClientClose,
      "", true},
     {"MoreBytesThanDeclared", Reply(kGood) + "<WSZQFResult>later</WSZQFResult>", Then::AwaitClientClose, kResult},
     {"EndTagOnlyPastDeclaredLength",
@@ -110,12 +109,12 @@ class ZQWSServerBehaviour : public ::testing::TestWithParam<Behaviour> {};
 TEST_P(ZQWSServerBehaviour, GivesTheExpectedResult) {
     const Behaviour& b = GetParam();
     std::atomic<bool> requestComplete{false};
+    std::atomic<bool> clientClosed{false};
     LoopbackServer server([&](Connection& c) {
         const std::string request = c.ReadRequest();
         requestComplete = request.find("</soap12:Envelope>") != std::string::npos;
         c.Send(b.reply);
-        if (b.then == Then::AwaitClientClose) c.WaitForPeerClose();
-        if (b.then == Then::Stall) c.Pause(std::chrono::minutes(5));
+        if (b.then == Then::AwaitClientClose) clientClosed = c.WaitForPeerClose();
     });
     CZQWS client("127.0.0.1", server.Port(), kShort);
     client.AddParam("func", "1");
@@ -127,6 +126,11 @@ TEST_P(ZQWSServerBehaviour, GivesTheExpectedResult) {
     EXPECT_EQ(result, b.expected);
     EXPECT_EQ(server.Connections(), 1);
     EXPECT_TRUE(requestComplete);
+    // Every way out of the call closes the connection; nobody waits for the server.
+    if (b.then == Then::AwaitClientClose) {
+        ASSERT_TRUE(server.WaitForHandled(1, std::chrono::seconds(10)));
+        EXPECT_TRUE(clientClosed);
+    }
     if (b.waitsOutBudget) {
         EXPECT_GT(elapsed.count(), 1.0) << "gave up before the clock showed 2 seconds";
     }

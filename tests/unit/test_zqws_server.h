@@ -143,6 +143,13 @@ public:
         return m_lastRequest;
     }
 
+    // Waits until the handler has finished with `count` connections; false when
+    // that has not happened within `timeout`.
+    bool WaitForHandled(int count, std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_handledChanged.wait_for(lock, timeout, [&] { return m_handled >= count; });
+    }
+
     // Waits until `fd` is readable or the server stops; false when stopping.
     bool WaitReadable(int fd, int timeoutMs = -1) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {m_stopRead.Get(), POLLIN, 0}};
@@ -176,6 +183,12 @@ private:
             ++m_connections;
             Connection connection(client.Get(), *this);
             m_handler(connection);
+            client.Reset();
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                ++m_handled;
+            }
+            m_handledChanged.notify_all();
         }
     }
 
@@ -183,6 +196,8 @@ private:
     Fd m_stopRead;
     Fd m_stopWrite;
     Handler m_handler;
+    std::condition_variable m_handledChanged;
+    int m_handled = 0;
     std::atomic<int> m_connections{0};
     std::mutex m_mutex;
     std::string m_lastRequest;
