@@ -63,17 +63,45 @@ TEST(WineSplitPath, AgreesWithTheRuntimeLibrary) {
     }
 }
 
-TEST(WineFiles, DriveTypesOfTheDefaultPrefix) {
+// tests/wine/run makes drive A: a floppy drive backed by build-wine/floppy-a.
+constexpr const char* kFloppySetUp = "drive A: is set up as a floppy drive by tests/wine/run";
+
+TEST(WineFiles, DriveTypes) {
     EXPECT_EQ(platform::GetDriveType(L"C:\\"), platform::kDriveFixed);
-    // No drive A: in Wine's default prefix.
-    EXPECT_NE(platform::GetDriveType(L"A:\\"), platform::kDriveRemovable);
+    ASSERT_EQ(platform::GetDriveType(L"A:\\"), platform::kDriveRemovable) << kFloppySetUp;
+    EXPECT_EQ(platform::GetDriveType(L"B:\\"), platform::kDriveNoRootDir);
 
     std::wstring drive = L"untouched";
+    EXPECT_TRUE(IsRemovableDrive(L"a:\\setup.ini", drive));
+    EXPECT_EQ(drive, L"a:");
     EXPECT_FALSE(IsRemovableDrive(L"C:\\windows\\win.ini", drive));
     EXPECT_EQ(drive, L"C:");
     drive = L"untouched";
     EXPECT_FALSE(IsRemovableDrive(L"relative\\name.ini", drive));
     EXPECT_EQ(drive, L"untouched");
+}
+
+TEST(WineFiles, AFileOnTheFloppyIsCommittedOnClose) {
+    ASSERT_EQ(platform::GetDriveType(L"A:\\"), platform::kDriveRemovable) << kFloppySetUp;
+    const std::wstring path = L"a:\\tessaloom-floppy.ini";
+    const std::filesystem::path onHost(wine_test::HostPath(std::string(TESSALOOM_WINE_BINARY_DIR) +
+                                                           "/floppy-a/tessaloom-floppy.ini"));
+    std::filesystem::remove(onHost);
+
+    CFile file;
+    ASSERT_EQ(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite), 1);
+    EXPECT_TRUE(IsOnFloppyDrive(file));
+    file.Write("[SETUP]\n", 8);
+    file.Close();
+    EXPECT_TRUE(IsOnFloppyDrive(file));
+    EXPECT_EQ(ReadAll(onHost.wstring()), "[SETUP]\n");
+    // A second Close only commits again.
+    file.Close();
+    EXPECT_EQ(ReadAll(onHost.wstring()), "[SETUP]\n");
+
+    EXPECT_TRUE(platform::CommitFile(path.c_str()));
+    EXPECT_TRUE(platform::DeleteFile(path.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(onHost));
 }
 
 TEST(WineFiles, AFileOnDriveCIsNotOnAFloppy) {

@@ -58,6 +58,10 @@ TEST(WineTempFile, WineReportsAWindowsPathThatIsUsedAsItIs) {
     ASSERT_TRUE(IsRunningOnWine());
     const std::wstring folder = TempNameFolder(reported, IsRunningOnWine());
     EXPECT_EQ(folder, reported.substr(0, reported.size() - 1));
+    // "z:" in front of a Windows path names nothing that can be opened: the
+    // reason the drive is added to Unix paths only.
+    CFile withDrive;
+    EXPECT_EQ(withDrive.Open((L"z:" + folder + L"/qzt00001.ini").c_str(), CFile::modeCreate | CFile::modeWrite), 0);
     EXPECT_EQ(TempFileFolder(), folder);
 
     const std::wstring name = MakeTempFileName(L"ini");
@@ -82,6 +86,18 @@ TEST(WineTempFile, AUnixFolderGetsWinesDriveAndOpens) {
     const std::wstring name = folder + L"/qzt00001.ini";
     ExpectUsable(name);
     EXPECT_TRUE(std::filesystem::is_regular_file(viaWine / L"qzt00001.ini"));
+
+    // A Unix folder in the environment does not reach the program as such: the
+    // system's query already turns it into a Windows path on drive Z:, which is
+    // then left as it is.
+    const TemporaryFolderOverride useUnixFolder(reported);
+    std::wstring windowsForm = L"Z:" + reported;
+    for (wchar_t& c : windowsForm)
+        if (c == L'/') c = L'\\';
+    EXPECT_EQ(probe::TempPath(), windowsForm + L"\\");
+    EXPECT_EQ(TempFileFolder(), windowsForm);
+    EXPECT_EQ(MakeTempFileName(L"ini"), windowsForm + L"/qzt00002.ini");
+    EXPECT_TRUE(std::filesystem::is_regular_file(viaWine / L"qzt00002.ini"));
     std::filesystem::remove_all(viaWine);
 }
 
