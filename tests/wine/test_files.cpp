@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,7 +82,7 @@ TEST(WineFiles, DriveTypes) {
     EXPECT_EQ(drive, L"untouched");
 }
 
-TEST(WineFiles, AFileOnTheFloppyIsCommittedOnClose) {
+TEST(WineFiles, AFileOnDriveAIsOnAFloppyAndClosesThroughTheCommit) {
     ASSERT_EQ(platform::GetDriveType(L"A:\\"), platform::kDriveRemovable) << kFloppySetUp;
     const std::wstring path = L"a:\\tessaloom-floppy.ini";
     const std::filesystem::path onHost(wine_test::HostPath(std::string(TESSALOOM_WINE_BINARY_DIR) +
