@@ -19,9 +19,9 @@ using pe_test::Bytes;
 std::wstring W(const fs::path& path) { return path.wstring(); }
 
 TEST(FileVersionString, FixturesGiveTheFileVersionOfTheFirstListedLanguage) {
-    for (const FixtureCase& fixture : kFixtures) {
+    for (const VersionCase& fixture : kVersionCases) {
         for (const char* format : kFormats) {
-            const fs::path path = FixturePath(fixture.name, format);
+            const fs::path path = FixturePath(fixture.fixture, format);
             ASSERT_TRUE(fs::is_regular_file(path)) << path;
             EXPECT_EQ(GetFileVersionString(W(path)), fixture.fileVersion) << path;
         }

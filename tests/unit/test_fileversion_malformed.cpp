@@ -31,12 +31,12 @@ TEST(FileVersionMalformed, FixturesCutAtEveryLengthGiveTheTextOnlyWhenTheResourc
     TempFolder folder;
     const fs::path path = folder.Path() / "Tarnwick.exe";
     // One layout with a single language and one with two; both formats.
-    for (const FixtureCase& fixture : kFixtures) {
-        if (std::string(fixture.name) != "dotted" && std::string(fixture.name) != "twolang") continue;
+    for (const VersionCase& fixture : kVersionCases) {
+        if (std::string(fixture.fixture) != "dotted" && std::string(fixture.fixture) != "twolang") continue;
         for (const char* format : kFormats) {
-            const Bytes whole = ReadAll(FixturePath(fixture.name, format));
+            const Bytes whole = ReadAll(FixturePath(fixture.fixture, format));
             const size_t needed = VersionBlockEnd(whole);
-            ASSERT_NE(needed, std::string::npos) << fixture.name << format;
+            ASSERT_NE(needed, std::string::npos) << fixture.fixture << format;
             ASSERT_LE(needed, whole.size());
             WriteAll(path, whole);
             // Cut the same file shorter and shorter, through every header,
@@ -45,7 +45,7 @@ TEST(FileVersionMalformed, FixturesCutAtEveryLengthGiveTheTextOnlyWhenTheResourc
                 ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(length)), 0);
                 const std::wstring expected = length >= needed ? fixture.fileVersion : L"";
                 ASSERT_EQ(GetFileVersionString(path.wstring()), expected)
-                    << fixture.name << format << " cut at " << length << " (needs " << needed << ")";
+                    << fixture.fixture << format << " cut at " << length << " (needs " << needed << ")";
             }
         }
     }

@@ -105,10 +105,10 @@ TEST_F(InstalledVersionTest, AbsentProductIsZero) {
 }
 
 TEST_F(InstalledVersionTest, FixturesGiveMajorAndMinor) {
-    for (const FixtureCase& fixture : kFixtures) {
+    for (const VersionCase& fixture : kVersionCases) {
         for (const char* format : kFormats) {
-            Install(FixturePath(fixture.name, format));
-            EXPECT_EQ(GetInstalledVersion(), fixture.installed) << fixture.name << format;
+            Install(FixturePath(fixture.fixture, format));
+            EXPECT_EQ(GetInstalledVersion(), fixture.installedVersion) << fixture.fixture << format;
         }
     }
 }

@@ -1,5 +1,6 @@
 // Shared by the version-probe tests: the PE fixtures built from
-// tests/fixtures/version/*.rc, a private temporary folder, and file helpers.
+// tests/fixtures/version/*.rc (what each gives: tests/tables/version_cases.h),
+// a private temporary folder, and file helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,26 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/tables/version_cases.h"
+
 namespace version_test {
 
 namespace fs = std::filesystem;
-
-// One resource script and what the probe must make of it.
-struct FixtureCase {
-    const char* name;               // tests/fixtures/version/<name>.rc
-    const wchar_t* fileVersion;     // GetFileVersionString
-    const wchar_t* installed;       // GetInstalledVersion with it installed
-};
-
-inline const FixtureCase kFixtures[] = {
-    {"dotted", L"5.2.3.4", L"5.2"},
-    {"commas", L"5, 2, 3, 4", L"5.2"},
-    {"single", L"7", L"7"},
-    {"beta", L"5.1 beta", L"5.1 beta"},
-    {"none", L"", L""},
-    {"twolang", L"5.2.3.4", L"5.2"},  // the first language of the translation table counts
-    {"cyrillic", L"6.0.1.2", L"6.0"},
-};
 
 // Both builds of each script: PE32+ (<name>.exe) and PE32 (<name>-32.exe).
 inline const char* const kFormats[] = {"", "-32"};
