@@ -11,6 +11,7 @@
 
 #include "platform/registry.h"
 #include "test_registry_support.h"
+#include "tests/tables/registry_cases.h"
 #include "utilities/registry.h"
 
 using namespace platform;
@@ -25,6 +26,18 @@ constexpr REGSAM kKeyRead = 0x20019;
 // Opens the key, or creates it when opening fails, as the brand registration does.
 bool OpenOrCreate(CRegistry& key, const wchar_t* path) {
     return key.Open(kHKeyCurrentUser, path, kKeyAllAccess) || key.Create(kHKeyCurrentUser, path);
+}
+
+// The same values the Windows backend stores as REG_SZ of the listed sizes come
+// back unchanged from the file store.
+TEST(Registry, StringValuesOfTheSharedTableRoundTrip) {
+    ScopedConfigHome home;
+    CRegistry key(kHKeyLocalMachine);
+    ASSERT_TRUE(OpenOrCreate(key, kBrandKey));
+    for (const auto& c : kRegistryStringCases) {
+        ASSERT_TRUE(key.SetStringValue(kBrandValue, c.value)) << c.label;
+        EXPECT_EQ(UserValue(kBrandKey, kBrandValue), std::wstring(c.value)) << c.label;
+    }
 }
 
 TEST(Registry, MissingKeyFailsToOpenThenCreateMakesItAndPersistsIt) {
