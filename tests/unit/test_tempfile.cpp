@@ -8,6 +8,7 @@
 #include <string>
 
 #include "test_tempfile_dir.h"
+#include "tests/tables/tempfolder_cases.h"
 #include "utilities/tempfile.h"
 
 namespace fs = std::filesystem;
@@ -112,36 +113,13 @@ TEST(MakeTempFileName, WineAnswerIsConsulted) {
     EXPECT_EQ(TempFileFolder(), dir.WidePath());
 }
 
-struct FolderCase {
-    const wchar_t* reported;
-    bool wine;
-    const wchar_t* folder;
-};
-
-class TempNameFolderTable : public ::testing::TestWithParam<FolderCase> {};
+class TempNameFolderTable : public ::testing::TestWithParam<TempFolderCase> {};
 
 TEST_P(TempNameFolderTable, AppliesTheFolderRule) {
-    const FolderCase& c = GetParam();
-    EXPECT_EQ(TempNameFolder(c.reported, c.wine), c.folder);
+    const TempFolderCase& c = GetParam();
+    EXPECT_EQ(TempNameFolder(c.reported, c.runningOnWine), c.folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Folders, TempNameFolderTable,
-                         ::testing::Values(
-                             // The name format adds the one "/": C:\Temp\ gives C:\Temp/qzt00001.ini.
-                             FolderCase{L"C:\\Temp\\", false, L"C:\\Temp"},
-                             FolderCase{L"/tmp", false, L"/tmp"},
-                             FolderCase{L"/tmp/", false, L"/tmp"},
-                             // Under Wine a host path is shown on Wine's drive z:.
-                             FolderCase{L"/tmp", true, L"z:/tmp"},
-                             FolderCase{L"/tmp//", true, L"z:/tmp"},
-                             // Wine's own folders are Windows paths already.
-                             FolderCase{L"C:\\users\\x\\Temp\\", true, L"C:\\users\\x\\Temp"},
-                             FolderCase{L"\\\\server\\tmp\\", true, L"\\\\server\\tmp"},
-                             // Slashes go first, then backslashes.
-                             FolderCase{L"D:\\t\\/", false, L"D:\\t"},
-                             FolderCase{L"D:\\t/\\", false, L"D:\\t/"},
-                             FolderCase{L"/", false, L""},
-                             FolderCase{L"/", true, L"z:"},
-                             FolderCase{L"", true, L""}));
+INSTANTIATE_TEST_SUITE_P(Folders, TempNameFolderTable, ::testing::ValuesIn(kTempFolderCases));
 
 }  // namespace
