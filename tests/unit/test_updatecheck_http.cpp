@@ -1,0 +1,82 @@
+// The request the update check sends and how it reads a reply head.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "update/httpget.h"
+
+namespace {
+
+struct StatusCase {
+    const char* line;
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& os, const StatusCase& c) { return os << '"' << c.line << '"'; }
+
+class ParseHttpStatusTable : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ParseHttpStatusTable, ReadsTheCodeOfAWellFormedLineOnly) {
+    EXPECT_EQ(ParseHttpStatus(GetParam().line), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseHttpStatusTable,
+    ::testing::Values(StatusCase{"HTTP/1.0 200 OK", 200}, StatusCase{"HTTP/1.1 404 Not Found", 404},
+                      StatusCase{"HTTP/1.0 302", 302}, StatusCase{"HTTP/2.0 100 Continue", 100},
+                      StatusCase{"HTTP/10.11 503 x", 503}, StatusCase{"HTTP/1.0 999 ", 999},
+                      StatusCase{"", 0}, StatusCase{"HTTP/1.0", 0}, StatusCase{"HTTP/1.0 ", 0},
+                      StatusCase{"HTTP/1.0 20", 0}, StatusCase{"HTTP/1.0 2000", 0}, StatusCase{"HTTP/1.0 2x0 OK", 0},
+                      StatusCase{"HTTP/1.0  200 OK", 0}, StatusCase{"HTTP/1 200 OK", 0},
+                      StatusCase{"HTTP/.1 200 OK", 0}, StatusCase{"http/1.0 200 OK", 0},
+                      StatusCase{" HTTP/1.0 200 OK", 0}, StatusCase{"SSH-2.0-OpenSSH_9.2", 0},
+                      StatusCase{"HTTP/1.0 -20 OK", 0}));
+
+struct LengthCase {
+    const char* head;
+    long long length;
+};
+
+std::ostream& operator<<(std::ostream& os, const LengthCase& c) { return os << '"' << c.head << '"'; }
+
+class ParseHttpContentLengthTable : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(ParseHttpContentLengthTable, ReadsTheHeader) {
+    EXPECT_EQ(ParseHttpContentLength(GetParam().head), GetParam().length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, ParseHttpContentLengthTable,
+    ::testing::Values(
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 42\r\n", 42},
+        LengthCase{"HTTP/1.0 200 OK\r\nServer: x\r\ncontent-length:7\r\nDate: y\r\n", 7},
+        LengthCase{"HTTP/1.0 200 OK\r\nCONTENT-LENGTH: \t 0 \t\r\n", 0},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 42", 42},
+        // The first one counts.
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n", 5},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n", LLONG_MAX},
+        LengthCase{"HTTP/1.0 200 OK\r\n", -1}, LengthCase{"", -1},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length:\r\n", -1},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: -1\r\n", -1},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 4 2\r\n", -1},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 0x10\r\n", -1},
+        LengthCase{"HTTP/1.0 200 OK\r\nX-Content-Length: 5\r\n", -1},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Lengths: 5\r\n", -1},
+        // The status line is no header, whatever it says.
+        LengthCase{"Content-Length: 5\r\nServer: x\r\n", -1}));
+
+TEST(MakeHttpGetRequest, IsAnHttp10GetWithHostAgentAndTheExtraHeaders) {
+    const std::string request =
+        MakeHttpGetRequest("update.test", "/a/info.ini?p=17", "Content-type: text/html; charset=utf-8\r\n");
+    const std::string start = "GET /a/info.ini?p=17 HTTP/1.0\r\nHost: update.test\r\nUser-Agent: wxWidgets ";
+    ASSERT_EQ(request.compare(0, start.size(), start), 0) << request;
+    const std::string end = "\r\nContent-type: text/html; charset=utf-8\r\n\r\n";
+    ASSERT_GT(request.size(), start.size() + end.size()) << request;
+    EXPECT_EQ(request.substr(request.size() - end.size()), end) << request;
+    // One line for the agent: nothing but its version between the two parts.
+    const std::string agentVersion = request.substr(start.size(), request.size() - start.size() - end.size());
+    EXPECT_EQ(agentVersion.find_first_not_of("0123456789."), std::string::npos) << request;
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+#include "update/httpget.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include <wx/sckaddr.h>
+#include <wx/socket.h>
+#include <wx/utils.h>
+
+namespace {
+
+const char kHeadEnd[] = "\r\n\r\n";
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Appends what arrives within one wait, at most `most` bytes. False at the end
+// of the stream, after a wait that timed out, or on an error: the socket gives
+// no bytes in each case, so no caller can loop without waiting.
+bool ReadSome(wxSocketClient& socket, std::string& into, size_t most) {
+    char buffer[16 * 1024];
+    socket.Read(buffer, static_cast<wxUint32>(std::min(most, sizeof buffer)));
+    const size_t count = socket.LastCount();
+    into.append(buffer, count);
+    return count != 0;
+}
+
+bool WriteAll(wxSocketClient& socket, const std::string& bytes) {
+    for (size_t sent = 0; sent < bytes.size();) {
+        socket.Write(bytes.data() + sent, static_cast<wxUint32>(bytes.size() - sent));
+        if (socket.LastCount() == 0) return false;
+        sent += socket.LastCount();
+    }
+    return true;
+}
+
+// Reads up to the blank line after the headers; `rest` receives the bytes that
+// came after it (the start of the body).
+bool ReadHead(wxSocketClient& socket, std::string& head, std::string& rest) {
+    std::string received;
+    size_t end;
+    size_t searched = 0;  // where the blank line could begin at the earliest
+    while ((end = received.find(kHeadEnd, searched)) == std::string::npos) {
+        if (received.size() >= kHttpMaxHeadBytes) return false;
+        searched = received.size() < 3 ? 0 : received.size() - 3;
+        if (!ReadSome(socket, received, kHttpMaxHeadBytes - received.size())) return false;
+    }
+    head = received.substr(0, end + 2);
+    rest = received.substr(end + 4);
+    return true;
+}
+
+// Reads the body: `length` bytes when it is known, else to the end of the stream.
+void ReadBody(wxSocketClient& socket, long long length, size_t maxBodyBytes, std::string rest,
+              HttpGetReply& reply) {
+    if (length > static_cast<long long>(maxBodyBytes)) {
+        reply.bodyTooLong = true;
+        return;
+    }
+    const size_t wanted = length >= 0 ? static_cast<size_t>(length) : maxBodyBytes + 1;
+    std::string& body = reply.body;
+    body = std::move(rest);
+    while (body.size() < wanted && ReadSome(socket, body, wanted - body.size())) {
+    }
+    if (body.size() > wanted) body.resize(wanted);
+    if (body.size() > maxBodyBytes) {
+        body.clear();
+        reply.bodyTooLong = true;
+    }
+}
+
+// Closes the connection on every way out once it is established.
+class ConnectionCloser {
+public:
+    explicit ConnectionCloser(wxSocketClient& socket) : m_socket(socket) {}
+    ~ConnectionCloser() { m_socket.Close(); }
+    ConnectionCloser(const ConnectionCloser&) = delete;
+    ConnectionCloser& operator=(const ConnectionCloser&) = delete;
+
+private:
+    wxSocketClient& m_socket;
+};
+
+}  // namespace
+
+std::string MakeHttpGetRequest(const std::string& host, const std::string& target, const std::string& extraHeaders) {
+    const std::string userAgent = wxGetLibraryVersionInfo().GetVersionString().ToStdString();
+    return "GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\nUser-Agent: " + userAgent + "\r\n" + extraHeaders +
+           "\r\n";
+}
+
+int ParseHttpStatus(const std::string& statusLine) {
+    // "HTTP/" digits "." digits " " three digits, then the end or " " and a reason.
+    size_t i = 5;
+    if (statusLine.compare(0, i, "HTTP/") != 0) return 0;
+    const size_t majorStart = i;
+    while (i < statusLine.size() && IsDigit(statusLine[i])) ++i;
+    if (i == majorStart || i >= statusLine.size() || statusLine[i] != '.') return 0;
+    const size_t minorStart = ++i;
+    while (i < statusLine.size() && IsDigit(statusLine[i])) ++i;
+    if (i == minorStart || i >= statusLine.size() || statusLine[i] != ' ') return 0;
+    ++i;
+    if (statusLine.size() < i + 3 || !IsDigit(statusLine[i]) || !IsDigit(statusLine[i + 1]) ||
+        !IsDigit(statusLine[i + 2]))
+        return 0;
+    if (statusLine.size() > i + 3 && statusLine[i + 3] != ' ') return 0;
+    return std::stoi(statusLine.substr(i, 3));
+}
+
+long long ParseHttpContentLength(const std::string& head) {
+    static const std::string name = "content-length:";
+    for (size_t start = head.find("\r\n"); start != std::string::npos; start = head.find("\r\n", start)) {
+        start += 2;
+        const size_t end = std::min(head.find("\r\n", start), head.size());
+        std::string line = head.substr(start, end - start);
+        if (line.size() < name.size()) continue;
+        std::string lowered = line.substr(0, name.size());
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lowered != name) continue;
+        const size_t first = line.find_first_not_of(" \t", name.size());
+        const size_t last = line.find_last_not_of(" \t");
+        if (first == std::string::npos) return -1;
+        long long value = 0;
+        for (size_t i = first; i <= last; ++i) {
+            if (!IsDigit(line[i])) return -1;
+            value = value > (LLONG_MAX - 9) / 10 ? LLONG_MAX : value * 10 + (line[i] - '0');
+        }
+        return value;
+    }
+    return -1;
+}
+
+HttpGetOutcome HttpGet(const std::string& host, const std::string& target, const std::string& extraHeaders,
+                       unsigned timeoutSeconds, size_t maxBodyBytes, HttpGetReply& reply) {
+    reply = HttpGetReply();
+    wxIPV4address address;
+    // The toolkit asserts on an empty name; it cannot resolve either way.
+    if (host.empty() || !address.Hostname(host)) return HttpGetOutcome::HostNotFound;
+    address.Service(80);
+
+    // Not wxSOCKET_BLOCK: with it the toolkit waits past the time-out, until
+    // the peer closes. Without it the toolkit dispatches events while it waits
+    // only inside a running event loop, and the check runs before there is one.
+    wxSocketClient socket(wxSOCKET_NONE);
+    socket.SetTimeout(static_cast<long>(timeoutSeconds));
+    if (!socket.Connect(address, true)) return HttpGetOutcome::Failed;
+    const ConnectionCloser closer(socket);
+
+    if (!WriteAll(socket, MakeHttpGetRequest(host, target, extraHeaders))) return HttpGetOutcome::Failed;
+    std::string head, rest;
+    if (!ReadHead(socket, head, rest)) return HttpGetOutcome::Failed;
+    reply.status = ParseHttpStatus(head.substr(0, head.find("\r\n")));
+    if (reply.status < 100 || reply.status > 399) return HttpGetOutcome::Failed;
+    ReadBody(socket, ParseHttpContentLength(head), maxBodyBytes, std::move(rest), reply);
+    return HttpGetOutcome::Replied;
+}
