@@ -1,0 +1,212 @@
+// The update check against a server written for the test: the exact request it
+// sends, and replies that are slow, cut short, endless or not HTTP at all.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "raw_server.h"
+#include "update/httpget.h"
+#include "update/updatefetch.h"
+#include "update_check_support.h"
+
+namespace {
+
+using namespace update_check_test;
+
+const char kRawAddress[] = "127.0.0.3";  // raw.test in the hosts file
+const wchar_t kRawUrl[] = L"http://raw.test/a/info.ini";
+
+const std::string kInfo = "[SETUP]\r\nUpdate file=VLQSetup.msi\r\nVersionNumber=5.2\r\n";
+
+std::string Reply(const std::string& body) {
+    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+bool HasLine(const std::string& head, const std::string& line) {
+    return head.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+TEST(UpdateCheckRequest, IsAPlainGetWithTheTimeAndTheContentTypeHeader) {
+    std::promise<std::string> head;
+    std::promise<bool> closed;
+    RawServer server(kRawAddress, [&](int connection) {
+        head.set_value(RawServer::ReadHead(connection));
+        RawServer::SendAll(connection, Reply(kInfo));
+        closed.set_value(RawServer::WaitForClientClose(connection));
+    });
+    auto closedLater = closed.get_future();
+    bool closedBeforeMessage = false;
+
+    const CheckRun run = RunCheck(L"5.2", kRawUrl, [&](const CaughtMessage&) {
+        // The connection is closed before any message is shown.
+        closedBeforeMessage = closedLater.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
+                              closedLater.get();
+    });
+
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0].text, kAlreadyLatest);
+    EXPECT_TRUE(closedBeforeMessage);
+
+    const std::string request = head.get_future().get();
+    const size_t lineEnd = request.find("\r\n");
+    ASSERT_NE(lineEnd, std::string::npos) << request;
+    const std::string requestLine = request.substr(0, lineEnd);
+    const std::string suffix = " HTTP/1.0";
+    ASSERT_GT(requestLine.size(), suffix.size()) << requestLine;
+    EXPECT_EQ(requestLine.substr(requestLine.size() - suffix.size()), suffix) << requestLine;
+    EXPECT_TRUE(EndsInTimeBetween(requestLine.substr(0, requestLine.size() - suffix.size()), "GET /a/info.ini?p=",
+                                  run.startTime, run.endTime))
+        << requestLine;
+    EXPECT_TRUE(HasLine(request, "Host: raw.test")) << request;
+    EXPECT_TRUE(HasLine(request, "Content-type: text/html; charset=utf-8")) << request;
+}
+
+TEST(UpdateCheckReply, CutShortLeavesTheTextReceivedSoFar) {
+    // The length promises more than comes; what came is a complete file.
+    RawServer server(kRawAddress, [&](int connection) {
+        RawServer::ReadHead(connection);
+        RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo);
+    });
+    const CheckRun run = RunCheck(L"5.1", kRawUrl);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
+    EXPECT_TRUE(run.messages.empty());
+}
+
+TEST(UpdateCheckReply, ArrivingByteByByteIsReadWhole) {
+    // The blank line after the headers arrives split over several reads.
+    RawServer server(kRawAddress, [&](int connection) {
+        RawServer::ReadHead(connection);
+        for (char byte : Reply(kInfo)) {
+            if (!RawServer::SendAll(connection, std::string(1, byte))) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const CheckRun run = RunCheck(L"5.1", kRawUrl);
+    EXPECT_TRUE(run.result);
+    EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
+    EXPECT_TRUE(run.messages.empty());
+}
+
+TEST(UpdateCheckReply, WithoutLengthIsReadToTheEnd) {
+    RawServer server(kRawAddress, [&](int connection) {
+        RawServer::ReadHead(connection);
+        RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + kInfo);
+    });
+    std::wstring text;
+    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text), FetchOutcome::Fetched);
+    EXPECT_EQ(text, std::wstring(kInfo.begin(), kInfo.end()));
+}
+
+TEST(UpdateCheckReply, EndlessBodyIsCutAtTheCap) {
+    const size_t limit = 64 * kUpdateInfoMaxBytes;
+    std::promise<size_t> sent;
+    RawServer server(kRawAddress, [&](int connection) {
+        RawServer::ReadHead(connection);
+        std::string chunk = "HTTP/1.0 200 OK\r\n\r\n" + kInfo;
+        size_t total = 0;
+        while (total < limit && RawServer::SendAll(connection, chunk)) {
+            total += chunk.size();
+            chunk = "; " + std::string(4000, 'x') + "\r\n";
+        }
+        sent.set_value(total);
+    });
+    const CheckRun run = RunCheck(L"5.1", kRawUrl);
+    EXPECT_FALSE(run.result);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0].text, kInfoNotFound);
+    // The client stopped reading and hung up long before the server ran out.
+    EXPECT_LT(sent.get_future().get(), limit);
+}
+
+TEST(UpdateCheckReply, SilentServerFailsAfterTheTimeOut) {
+    std::promise<bool> closed;
+    RawServer server(kRawAddress, [&](int connection) {
+        RawServer::ReadHead(connection);
+        closed.set_value(RawServer::WaitForClientClose(connection, 60));
+    });
+    std::wstring text = L"left over";
+    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), FetchOutcome::Failed);
+    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(closed.get_future().get()) << "the client hangs up once it gives up";
+}
+
+TEST(UpdateCheckReply, SilenceAfterTheHeadersEndsTheBody) {
+    RawServer server(kRawAddress, [&](int connection) {
+        RawServer::ReadHead(connection);
+        RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo);
+        RawServer::WaitForClientClose(connection, 60);
+    });
+    std::wstring text;
+    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), FetchOutcome::Fetched);
+    EXPECT_EQ(text, std::wstring(kInfo.begin(), kInfo.end()));
+}
+
+// A reply head of exactly `size` bytes, blank line included, announcing `body`.
+std::string HeadOfSize(size_t size, const std::string& body) {
+    const std::string start = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nX-Filler: ";
+    const std::string end = "\r\n\r\n";
+    return start + std::string(size - start.size() - end.size(), 'x') + end;
+}
+
+struct RawReply {
+    const char* name;
+    std::string reply;
+    bool result;            // true: a newer setup, no message
+    const wchar_t* message;  // the one message otherwise
+};
+
+std::ostream& operator<<(std::ostream& os, const RawReply& c) { return os << c.name; }
+
+class UpdateCheckRawReply : public ::testing::TestWithParam<RawReply> {};
+
+TEST_P(UpdateCheckRawReply, EndsInItsOutcome) {
+    const RawReply& c = GetParam();
+    RawServer server(kRawAddress, [&](int connection) {
+        RawServer::ReadHead(connection);
+        RawServer::SendAll(connection, c.reply);
+    });
+    const CheckRun run = RunCheck(L"5.1", kRawUrl);
+    EXPECT_EQ(run.result, c.result);
+    if (c.result) {
+        EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
+        EXPECT_TRUE(run.messages.empty()) << Narrow(run.messages.front().text);
+    } else {
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_EQ(run.messages[0].text, c.message) << Narrow(run.messages[0].text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UpdateCheckRawReply,
+    ::testing::Values(
+        RawReply{"http_1_1", "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kInfo.size()) + "\r\n\r\n" + kInfo,
+                 true, nullptr},
+        // Redirections are not followed; their body is read like any other.
+        RawReply{"redirect_with_file_as_body", "HTTP/1.0 301 Moved\r\nLocation: /b/info.ini\r\n\r\n" + kInfo, true,
+                 nullptr},
+        RawReply{"informational_status", "HTTP/1.0 100 Continue\r\n\r\n" + kInfo, true, nullptr},
+        // Only the announced length is taken.
+        RawReply{"bytes_past_the_length", Reply(kInfo) + "\xff\xfe garbage", true, nullptr},
+        RawReply{"head_at_its_limit", HeadOfSize(kHttpMaxHeadBytes, kInfo) + kInfo, true, nullptr},
+        RawReply{"head_above_its_limit", HeadOfSize(kHttpMaxHeadBytes + 1, kInfo) + kInfo, false, kInfoNotFound},
+        RawReply{"nothing", "", false, kInfoNotFound},
+        RawReply{"not_http", "SSH-2.0-OpenSSH_9.2\r\n\r\n" + kInfo, false, kInfoNotFound},
+        RawReply{"status_not_a_number", "HTTP/1.0 2x0 OK\r\n\r\n" + kInfo, false, kInfoNotFound},
+        RawReply{"status_403", "HTTP/1.0 403 Forbidden\r\n\r\n" + kInfo, false, kInfoNotFound},
+        RawReply{"status_503", "HTTP/1.1 503 Service Unavailable\r\n\r\n" + kInfo, false, kInfoNotFound},
+        // Cut inside the head: the toolkit's own HTTP client spins for ever on these.
+        RawReply{"cut_in_status_line", "HTTP/1.0 20", false, kInfoNotFound},
+        RawReply{"cut_after_status_line", "HTTP/1.0 200 OK\r\n", false, kInfoNotFound},
+        RawReply{"cut_in_header_line", "HTTP/1.0 200 OK\r\nContent-Le", false, kInfoNotFound},
+        RawReply{"cut_before_blank_line", "HTTP/1.0 200 OK\r\nContent-Length: 10\r\n", false, kInfoNotFound},
+        RawReply{"announced_above_cap",
+                 "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(kUpdateInfoMaxBytes + 1) + "\r\n\r\n" + kInfo,
+                 false, kInfoNotFound}),
+    [](const ::testing::TestParamInfo<RawReply>& info) { return std::string(info.param.name); });
+
+}  // namespace

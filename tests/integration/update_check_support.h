@@ -1,0 +1,92 @@
+// Helpers of the update-check tests: the served folder, nginx's access log, and
+// one run of CheckForUpdate with its messages caught.
+#pragma once
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/utils.h>
+
+#include "gui/message_catcher.h"
+#include "update/updatecheck.h"
+
+namespace update_check_test {
+
+inline const wchar_t kConnectionProblem[] = L"There is a connection problem!\nPlease try again later!";
+inline const wchar_t kInfoNotFound[] = L"Update info file not found!\nPlease try again later!";
+inline const wchar_t kUpgradeOS[] = L"Please upgrade your OS to get the latest update!";
+inline const wchar_t kAlreadyLatest[] = L"You already have the latest version of the program!";
+
+inline std::string Narrow(const std::wstring& w) {
+    std::string s;
+    for (wchar_t c : w) s += c == L'\n' ? std::string("\\n") : std::string(1, c < 0x80 ? static_cast<char>(c) : '?');
+    return s;
+}
+
+inline std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Puts a file into the folder nginx serves.
+inline void Serve(const std::string& relativePath, const std::string& bytes) {
+    const std::string root = Env("TESSALOOM_WWW");
+    ASSERT_FALSE(root.empty()) << "run through CTest: nginx must serve TESSALOOM_WWW";
+    const std::filesystem::path path = std::filesystem::path(root) / relativePath;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+// Lines of nginx's access log ("$request_uri $status").
+inline std::vector<std::string> AccessLog() {
+    std::vector<std::string> lines;
+    std::ifstream in(Env("TESSALOOM_NGINX_LOG"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+struct CheckRun {
+    bool result = false;
+    std::wstring setupUrl;
+    std::vector<CaughtMessage> messages;
+    bool busyAtEveryMessage = true;
+    bool busyAfter = false;
+    long long startTime = 0;  // seconds since 1970 around the call
+    long long endTime = 0;
+};
+
+// Runs the check with every message box caught and answered.
+inline CheckRun RunCheck(const std::wstring& installed, const std::wstring& url,
+                         const std::function<void(const CaughtMessage&)>& onMessage = {}) {
+    CheckRun run;
+    MessageCatcher catcher;
+    catcher.onMessage = [&](const CaughtMessage& message) {
+        run.busyAtEveryMessage = run.busyAtEveryMessage && wxIsBusy();
+        if (onMessage) onMessage(message);
+    };
+    run.startTime = std::time(nullptr);
+    run.result = CheckForUpdate(installed, url, run.setupUrl);
+    run.endTime = std::time(nullptr);
+    run.busyAfter = wxIsBusy();
+    run.messages = catcher.messages;
+    return run;
+}
+
+// True when `target` is `prefix` followed by a time between the two bounds.
+inline bool EndsInTimeBetween(const std::string& target, const std::string& prefix, long long from, long long to) {
+    if (target.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string digits = target.substr(prefix.size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long long time = std::stoll(digits);
+    return time >= from && time <= to;
+}
+
+}  // namespace update_check_test
