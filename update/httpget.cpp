@@ -8,6 +8,8 @@
 #include <wx/socket.h>
 #include <wx/utils.h>
 
+#include "utilities/socketcloser.h"
+
 namespace {
 
 const char kHeadEnd[] = "\r\n\r\n";
@@ -68,18 +70,6 @@ void ReadBody(wxSocketClient& socket, long long length, size_t maxBodyBytes, std
         reply.bodyTooLong = true;
     }
 }
-
-// Closes the connection on every way out once it is established.
-class ConnectionCloser {
-public:
-    explicit ConnectionCloser(wxSocketClient& socket) : m_socket(socket) {}
-    ~ConnectionCloser() { m_socket.Close(); }
-    ConnectionCloser(const ConnectionCloser&) = delete;
-    ConnectionCloser& operator=(const ConnectionCloser&) = delete;
-
-private:
-    wxSocketClient& m_socket;
-};
 
 }  // namespace
 
@@ -145,7 +135,7 @@ HttpGetOutcome HttpGet(const std::string& host, const std::string& target, const
     wxSocketClient socket(wxSOCKET_NONE);
     socket.SetTimeout(static_cast<long>(timeoutSeconds));
     if (!socket.Connect(address, true)) return HttpGetOutcome::Failed;
-    const ConnectionCloser closer(socket);
+    const SocketCloser closer(socket);
 
     if (!WriteAll(socket, MakeHttpGetRequest(host, target, extraHeaders))) return HttpGetOutcome::Failed;
     std::string head, rest;

@@ -10,6 +10,7 @@
 #include <wx/strconv.h>
 
 #include "platform/system.h"
+#include "utilities/socketcloser.h"
 #include "utilities/zqws.h"
 
 namespace {
@@ -48,18 +49,6 @@ int TakePending(wxSocketClient& s, char* buffer, int count, bool throughLineEnd)
     wxASSERT(s.LastCount() == static_cast<wxUint32>(pending));
     return pending;
 }
-
-// Closes the connection on every way out of the exchange once it is established.
-class ConnectionCloser {
-public:
-    explicit ConnectionCloser(wxSocketClient& s) : m_socket(s) {}
-    ~ConnectionCloser() { m_socket.Close(); }
-    ConnectionCloser(const ConnectionCloser&) = delete;
-    ConnectionCloser& operator=(const ConnectionCloser&) = delete;
-
-private:
-    wxSocketClient& m_socket;
-};
 
 }  // namespace
 
@@ -134,7 +123,7 @@ bool ZQWSExchange(const std::string& host, int port, const std::string& request,
     body.clear();
     wxSocketClient s(wxSOCKET_NONE);
     if (!socket_connect(s, host.c_str(), port)) return false;
-    ConnectionCloser closer(s);
+    SocketCloser closer(s);
 
     if (!socket_write(s, request.data(), static_cast<int>(request.size()))) return false;
     CStdStr<char> header;
