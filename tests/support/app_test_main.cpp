@@ -1,5 +1,6 @@
-// Runs the GUI tests inside an initialised toolkit with the program's own
-// application object, without running its main sequence.
+// Main of every test executable that needs a display: runs the tests inside an
+// initialised toolkit with the program's own application object (named by the
+// toolkit after argv[0], as in the real program), without running its main sequence.
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/init.h>
