@@ -9,7 +9,7 @@
 #include "platform/shellfolders.h"
 #include "utilities/fileversion.h"
 #include "utilities/mfc/stdstring.h"
-#include "utilities/specialfolders.h"
+#include "utilities/folders.h"
 
 std::wstring JoinInstalledExePath(const std::wstring& programFiles) {
     std::wstring folder = programFiles;

@@ -5,7 +5,7 @@
 #include "platform/shellfolders.h"
 #include "tests/unit/version_test_support.h"
 #include "update/installedversion.h"
-#include "utilities/specialfolders.h"
+#include "utilities/folders.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/shellfolders.h"
 #include "platform/system.h"
 #include "utilities/fileversion.h"
-#include "utilities/specialfolders.h"
+#include "utilities/folders.h"
 #include "win32_probe.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "utilities/specialfolders.h"
+#include "utilities/folders.h"
 
 #include "platform/shellfolders.h"
 
