@@ -1,0 +1,38 @@
+// A bare wxGTK program that shows the same 300x80 splash picture as the
+// downloader (grey frame, centred, no border, above other windows), paints it,
+// keeps it up for a moment and exits: the yardstick for the downloader's start.
+//
+//   bare_splash PICTURE.png
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/splash.h>
+#include <wx/utils.h>
+
+class BareSplashApp : public wxApp {
+public:
+    bool OnInit() override {
+        if (argc < 2) return false;
+        wxInitAllImageHandlers();
+        wxBitmap bitmap(argv[1], wxBITMAP_TYPE_PNG);
+        if (!bitmap.IsOk()) return false;
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.SetPen(wxPen(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID));
+            dc.DrawRectangle(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
+        }
+        auto* splash = new wxSplashScreen(bitmap, wxSPLASH_CENTRE_ON_SCREEN, 0, nullptr, wxID_ANY,
+                                          wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxSTAY_ON_TOP);
+        // Keep the picture up (and painted) long enough for a watcher polling the screen.
+        for (int i = 0; i < 30; ++i) {
+            wxSafeYield(nullptr, false);
+            wxMilliSleep(10);
+        }
+        splash->Destroy();
+        return false;
+    }
+};
+
+wxIMPLEMENT_APP(BareSplashApp);
