@@ -52,7 +52,7 @@ def check_splash(c, settings, run, splash_shot):
                "the splash is not centred: at %r" % (corner,))
         fill = screen.splash_fill(corner)
         c.that(fill == 100, "the bar shows a fill of %r pixels, expected 100 (50 %%)" % fill)
-        c.that(screen.count(rs.SPLASH_BLUE) > 0, "the splash picture's blue is missing")
+        c.that(screen.count(rs.SPLASH_BLUE, corner, rs.SPLASH_SIZE) > 0, "the splash picture's blue is missing")
 
 
 def check_browser(c, settings, run, ws):

@@ -15,7 +15,7 @@ import refservice as rs
 
 OUTCOMES = {
     "newer": dict(program="ACMEVLQDownloader", installed="5.1", info="update.ini",
-                  story="installed Corvellan 5.1; the update-info file offers 5.2"),
+                  story="installed Corvellan 5.1; the update-info file offers 5.2", offers=True),
     "up-to-date": dict(program="ACMEVLQDownloader", installed="5.2", info="current.ini",
                        story="installed Corvellan 5.2; the update-info file offers 5.2"),
     "os-too-old": dict(program="ACMEVLQDownloader", installed="5.2", info="newer-os.ini",
@@ -23,7 +23,8 @@ OUTCOMES = {
     "no-service": dict(program="ACMEVLQDownloader", installed="5.1", info=None,
                        story="nothing listens where the web service should be"),
     "no-brand": dict(program="VLQDownloader", installed="5.1", info="update.ini",
-                     story="the program's file name carries no brand; 5.1 installed, 5.2 offered"),
+                     story="the program's file name carries no brand; 5.1 installed, 5.2 offered",
+                     offers=True),
     "no-update-file": dict(program="ACMEVLQDownloader", installed="5.1", info="missing.ini",
                            story="the web service names an update-info file the server does not have"),
 }
@@ -75,7 +76,7 @@ def main():
                              on_box=on_box if headless else None, user_home=user_home,
                              timeout=120)
         record = rs.read_browser_record(ws, 10.0) if not options.real_browser else None
-        if options.real_browser:
+        if options.real_browser and outcome.get("offers"):
             if sys.stdin.isatty():
                 input("The servers stay up for your browser's download; press Enter to stop them. ")
             else:

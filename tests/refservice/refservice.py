@@ -282,9 +282,16 @@ class Screen:
     def row(self, y, x0, x1):
         return self.pixels[(y * self.width + x0) * 3:(y * self.width + x1) * 3]
 
-    def count(self, colour):
+    def count(self, colour, corner=(0, 0), size=None):
+        """Pixels of exactly `colour` in the rectangle at `corner` (whole screen by default)."""
+        x0, y0 = corner
+        w, h = size or (self.width, self.height)
         needle = bytes(colour)
-        return sum(1 for i in range(0, len(self.pixels), 3) if self.pixels[i:i + 3] == needle)
+        total = 0
+        for y in range(y0, y0 + h):
+            row = self.row(y, x0, x0 + w)
+            total += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == needle)
+        return total
 
     def find_splash(self):
         """Top-left corner of a splash picture on screen (its grey frame), or None."""
