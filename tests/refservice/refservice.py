@@ -417,7 +417,7 @@ def _box_gone(window):
 def _press_return(pid, windows):
     # Focus the box like a user's click would, then type Return: GTK ignores key
     # events sent to a window, so the key goes through the server.
-    boxes = [w for w in windows if (w[1], w[2]) != SPLASH_SIZE] or windows
+    boxes = sorted((w for w in windows if (w[1], w[2]) != SPLASH_SIZE), key=lambda w: w[1] * w[2])
     if boxes:
         subprocess.run(["xdotool", "windowfocus", "--sync", boxes[-1][0]],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
@@ -456,7 +456,12 @@ def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=6
             if window is None:
                 time.sleep(0.05)
                 continue
+            # The box may be announced before its contents are: read until they are there.
+            read_until = time.time() + 3.0
             labels, buttons = _read_box(window)
+            while not (labels and buttons) and time.time() < read_until:
+                time.sleep(0.05)
+                labels, buttons = _read_box(window)
             box = Box(text="\n".join(labels), labels=labels, buttons=buttons, shown_at=time.time())
             box.windows = visible_windows(proc.pid)
             box.browser_called_while_open = os.path.exists(ws.browser_record)
