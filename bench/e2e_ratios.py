@@ -79,11 +79,12 @@ def main():
     # Both programs get the same desktop: no accessibility bridge, private folders.
     env = ws.program_env(accessible=False)
 
-    program, bare, curl = [], [], []
+    program, bare, bare_box, curl = [], [], [], []
     with rs.Services(ws, reply="OK|0|" + rs.update_url("update.ini")):
         for round_ in range(options.rounds + 1):  # the first round warms the caches
             p = timed([options.timer, exe], env, on_box=close_box)
             b = timed([options.timer, options.bare, options.picture], env)
+            bb = timed([options.timer, options.bare, options.picture, "--box"], env, on_box=close_box)
             c = curl_pair(ws, env)
             if p.get("status") != 255 or p.get("box_ms", -1) < 0 or p.get("splash_ms", -1) < 0:
                 raise SystemExit("the downloader's run was not complete: %r" % p)
@@ -92,6 +93,7 @@ def main():
             if round_:
                 program.append(p)
                 bare.append(b)
+                bare_box.append(bb)
                 curl.append(c)
             if os.path.exists(ws.browser_record):
                 os.remove(ws.browser_record)
@@ -107,6 +109,8 @@ def main():
           % (p_splash, p_box, p_rss))
     print("  bare splash program: splash painted %.1f ms, peak RSS %d KiB" % (b_splash, b_rss))
     print("  two curl requests: %.1f ms" % c_pair)
+    print("  for comparison, the bare program that also shows the final box: first box %.1f ms, "
+          "peak RSS %d KiB" % (median(bare_box, "box_ms"), median(bare_box, "max_rss_kb")))
     print("ratio start to splash painted: %.2f (target <= %.2f)"
           % (p_splash / b_splash, TARGETS["splash"]))
     print("ratio peak resident memory:    %.2f (target <= %.2f)" % (p_rss / b_rss, TARGETS["memory"]))

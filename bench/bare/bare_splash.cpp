@@ -1,12 +1,15 @@
 // A bare wxGTK program that shows the same 300x80 splash picture as the
 // downloader (grey frame, centred, no border, above other windows), paints it,
 // keeps it up for a moment and exits: the yardstick for the downloader's start.
+// With --box it then shows the downloader's final message box, to tell the cost
+// of the box itself apart from the rest of a run.
 //
-//   bare_splash PICTURE.png
+//   bare_splash PICTURE.png [--box]
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/splash.h>
 #include <wx/utils.h>
 
@@ -25,12 +28,17 @@ public:
         }
         auto* splash = new wxSplashScreen(bitmap, wxSPLASH_CENTRE_ON_SCREEN, 0, nullptr, wxID_ANY,
                                           wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxSTAY_ON_TOP);
-        // Keep the picture up (and painted) long enough for a watcher polling the screen.
-        for (int i = 0; i < 30; ++i) {
+        // Keep the picture up (and painted) long enough for a watcher polling the
+        // screen; before a box, only until it is painted, as the downloader does.
+        const bool box = argc > 2 && argv[2] == "--box";
+        for (int i = 0; i < (box ? 1 : 30); ++i) {
             wxSafeYield(nullptr, false);
             wxMilliSleep(10);
         }
         splash->Destroy();
+        if (box)
+            wxMessageBox("The setup download will begin now.\nAfter it's downloaded, please run the VLQSetup.msi",
+                         "Message", wxOK | wxCENTRE, nullptr);
         return false;
     }
 };
