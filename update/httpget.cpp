@@ -6,7 +6,8 @@
 
 #include <wx/sckaddr.h>
 #include <wx/socket.h>
-#include <wx/utils.h>
+#include <wx/string.h>
+#include <wx/version.h>
 
 #include "utilities/socketcloser.h"
 
@@ -74,7 +75,9 @@ void ReadBody(wxSocketClient& socket, long long length, size_t maxBodyBytes, std
 }  // namespace
 
 std::string MakeHttpGetRequest(const std::string& host, const std::string& target, const std::string& extraHeaders) {
-    const std::string userAgent = wxGetLibraryVersionInfo().GetVersionString().ToStdString();
+    // The toolkit's own agent name, from the compile-time constant: asking the
+    // library at run time starts external programs to describe the system.
+    const std::string userAgent = wxString(wxVERSION_STRING).ToStdString();
     return "GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\nUser-Agent: " + userAgent + "\r\n" + extraHeaders +
            "\r\n";
 }
