@@ -8,22 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "file_bytes.h"
 #include "test_tempfile_dir.h"
 #include "utilities/file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // Runs `action` and reports whether it threw a CException (by pointer, as CFile does).
 bool ThrowsCException(const std::function<void()>& action) {
@@ -61,7 +52,7 @@ protected:
 TEST_P(CFileFlags, OpenFollowsTheFlagsTable) {
     const FlagsCase& c = GetParam();
     const fs::path path = dir.Path() / "data.bin";
-    if (c.existsBefore) WriteAll(path, kHundredBytes);
+    if (c.existsBefore) WriteFileBytes(path, kHundredBytes);
 
     CFile file;
     ASSERT_EQ(file.Open(path.wstring().c_str(), c.flags), c.opens ? 1 : 0);
@@ -76,7 +67,7 @@ TEST_P(CFileFlags, OpenFollowsTheFlagsTable) {
         // A failed open leaves the object as a new one.
         EXPECT_TRUE(file.GetFileName().empty());
         if (c.existsBefore) {
-            EXPECT_EQ(ReadAll(path), kHundredBytes);
+            EXPECT_EQ(ReadFileBytes(path), kHundredBytes);
         }
         return;
     }
@@ -92,9 +83,9 @@ TEST_P(CFileFlags, OpenFollowsTheFlagsTable) {
     if (c.writable) {
         // Writing starts at the beginning and cuts nothing off.
         const std::string expected = c.sizeAfterOpen == 0 ? std::string("AB") : "AB" + kHundredBytes.substr(2);
-        EXPECT_EQ(ReadAll(path), expected);
+        EXPECT_EQ(ReadFileBytes(path), expected);
     } else if (c.existsBefore) {
-        EXPECT_EQ(ReadAll(path), kHundredBytes);
+        EXPECT_EQ(ReadFileBytes(path), kHundredBytes);
     }
 }
 
@@ -129,7 +120,7 @@ TEST_F(CFileOnDisk, WritesBytesUnchanged) {
         ASSERT_EQ(file.Open(path.wstring().c_str(), 4097), 1);
         file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
-    EXPECT_EQ(ReadAll(path), bytes);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
 TEST_F(CFileOnDisk, ReadsBackWhatItWrote) {
@@ -164,7 +155,7 @@ TEST_F(CFileOnDisk, SeekOrigins) {
 }
 
 TEST_F(CFileOnDisk, GetLengthKeepsThePosition) {
-    WriteAll(path, kHundredBytes);
+    WriteFileBytes(path, kHundredBytes);
     CFile file;
     ASSERT_EQ(file.Open(path.wstring().c_str(), 0x0001), 1);
     EXPECT_EQ(file.Seek(37, CFile::begin), 37);
@@ -187,18 +178,18 @@ TEST_F(CFileOnDisk, SetLengthCutsAndReopensAtTheEnd) {
     EXPECT_EQ(file.GetLength(), 10);
     file.Write("XY", 2);
     file.Close();
-    EXPECT_EQ(ReadAll(path), kHundredBytes.substr(0, 10) + "XY");
+    EXPECT_EQ(ReadFileBytes(path), kHundredBytes.substr(0, 10) + "XY");
 }
 
 TEST_F(CFileOnDisk, SetLengthCanGrowTheFile) {
-    WriteAll(path, "abc");
+    WriteFileBytes(path, "abc");
     CFile file;
     ASSERT_EQ(file.Open(path.wstring().c_str(), 0x0002), 1);
     file.SetLength(8);
     ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(file.GetPosition(), 8);
     file.Close();
-    EXPECT_EQ(ReadAll(path), std::string("abc\0\0\0\0\0", 8));
+    EXPECT_EQ(ReadFileBytes(path), std::string("abc\0\0\0\0\0", 8));
 }
 
 TEST_F(CFileOnDisk, SetLengthLeavesTheObjectClosedWhenTheFileIsGone) {
@@ -233,7 +224,7 @@ TEST_F(CFileOnDisk, ClosedObjectAnswersZeroAndWriteThrows) {
     file.Close();
     EXPECT_EQ(file.GetLength(), 0);
     EXPECT_TRUE(ThrowsCException([&] { file.Write("x", 1); }));
-    EXPECT_EQ(ReadAll(path), "abc");
+    EXPECT_EQ(ReadFileBytes(path), "abc");
 }
 
 TEST_F(CFileOnDisk, WriteWithoutBufferThrows) {
@@ -251,7 +242,7 @@ TEST_F(CFileOnDisk, OpenOnAnOpenObjectKeepsTheFirstFile) {
     EXPECT_EQ(file.GetFileName(), path.wstring());
     file.Write("k", 1);
     file.Close();
-    EXPECT_EQ(ReadAll(path), "k");
+    EXPECT_EQ(ReadFileBytes(path), "k");
 }
 
 TEST(CFileWriteFailure, FailedWriteThrowsAndKeepsThrowing) {

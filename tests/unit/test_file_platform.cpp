@@ -7,16 +7,12 @@
 #include <string>
 
 #include "platform/files.h"
+#include "file_bytes.h"
 #include "test_tempfile_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 std::wstring Wide(const fs::path& path) { return path.wstring(); }
 
@@ -53,7 +49,7 @@ TEST(PlatformFiles, CreateNewFileIsExclusiveAndOwnerOnly) {
     EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "folder").c_str()), platform::kNewFileExists);
 
     // Links are refused, whether their target exists or not; no target is made.
-    WriteAll(dir.Path() / "target", "keep");
+    WriteFileBytes(dir.Path() / "target", "keep");
     fs::create_symlink(dir.Path() / "target", dir.Path() / "link");
     fs::create_symlink(dir.Path() / "nowhere", dir.Path() / "dangling");
     EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "link").c_str()), platform::kNewFileExists);
@@ -69,7 +65,7 @@ TEST(PlatformFiles, TruncateDeleteCommit) {
     PrivateTempDir dir;
     const fs::path file = dir.Path() / "data.bin";
     const fs::path missing = dir.Path() / "missing.bin";
-    WriteAll(file, std::string(100, 'x'));
+    WriteFileBytes(file, std::string(100, 'x'));
 
     EXPECT_TRUE(platform::TruncateFile(Wide(file).c_str(), 10));
     EXPECT_EQ(fs::file_size(file), 10u);

@@ -8,22 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "test_tempfile_dir.h"
 #include "utilities/inifile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // One read from one file: as text when `intDefault` is unset, else as an integer.
 struct ReadCase {
@@ -59,7 +50,7 @@ TEST_P(IniReads, GiveTheExpectedValue) {
     ::setenv("TESSALOOM_SECRET", "leaked", 1);
     ::setenv("TESSALOOM_NUMBER", "42", 1);
     const fs::path path = dir.Path() / "update.ini";
-    WriteAll(path, c.content);
+    WriteFileBytes(path, c.content);
 
     CIniFile ini(path.wstring(), L"");
     if (c.intDefault)
@@ -67,7 +58,7 @@ TEST_P(IniReads, GiveTheExpectedValue) {
     else
         EXPECT_EQ(ini.ReadString(c.section, c.key, L"<default>"), c.expectedText);
     // Reading never writes the file back.
-    EXPECT_EQ(ReadAll(path), c.content);
+    EXPECT_EQ(ReadFileBytes(path), c.content);
 }
 
 const char* const kSetup = "[SETUP]\nVersionNumber=5.2\n";
@@ -148,13 +139,13 @@ void ListKeys(CIniFile& ini) {
 
 TEST_F(IniKeys, ListedByNameIgnoringCase) {
     const std::string content = "[BANNERS]\nb=2\nA=1\nc=\n[BANNERS/nested]\nx=9\n[E]\n";
-    WriteAll(path, content);
+    WriteFileBytes(path, content);
     {
         CIniFile ini(path.wstring(), L"");
         ListKeys(ini);
     }
     // Selecting missing sections wrote nothing back.
-    EXPECT_EQ(ReadAll(path), content);
+    EXPECT_EQ(ReadFileBytes(path), content);
 }
 
 TEST_F(IniKeys, MissingFileReadsAsEmptyAndIsNotCreated) {
@@ -170,7 +161,7 @@ TEST_F(IniKeys, MissingFileReadsAsEmptyAndIsNotCreated) {
 }
 
 TEST_F(IniKeys, ReadOnceAtLoad) {
-    WriteAll(path, "[S]\nk=first\n");
+    WriteFileBytes(path, "[S]\nk=first\n");
     CIniFile ini(path.wstring(), L"S");
     // Later changes, even removal, are not seen until the next Load.
     fs::remove(path);
@@ -178,7 +169,7 @@ TEST_F(IniKeys, ReadOnceAtLoad) {
     EXPECT_FALSE(fs::exists(path));
 
     const fs::path other = dir.Path() / "other.ini";
-    WriteAll(other, "[S]\nk=second\n");
+    WriteFileBytes(other, "[S]\nk=second\n");
     ini.Load(other.wstring(), L"S");
     EXPECT_EQ(ini.ReadString(L"S", L"k", L""), L"second");
 }

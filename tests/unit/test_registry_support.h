@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_bytes.h"
 #include "platform/posix/registry_store.h"
 
 class ScopedConfigHome {
@@ -44,16 +45,6 @@ private:
     std::filesystem::path m_root;
     std::optional<std::string> m_saved;
 };
-
-inline std::string ReadFileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteFileBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // The value as a fresh reader of the current user's store sees it; nullopt
 // when the key or the value is missing.

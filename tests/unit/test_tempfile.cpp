@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "test_tempfile_dir.h"
 #include "tests/tables/tempfolder_cases.h"
 #include "utilities/tempfile.h"
@@ -17,11 +18,6 @@ namespace {
 
 std::wstring Candidate(const PrivateTempDir& dir, const wchar_t* number, const wchar_t* extension = L"ini") {
     return dir.WidePath() + L"/qzt" + number + L"." + extension;
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Restores the real Wine answer whatever the test does.
@@ -66,7 +62,7 @@ TEST(MakeTempFileName, PlantedLinksAreNeverWrittenThrough) {
     fs::create_symlink(absent, dir.Path() / "qzt00002.ini");
 
     EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"00003"));
-    EXPECT_EQ(ReadAll(victim), "keep");
+    EXPECT_EQ(ReadFileBytes(victim), "keep");
     EXPECT_FALSE(fs::exists(absent));
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "qzt00001.ini"));
 }
