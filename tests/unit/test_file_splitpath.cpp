@@ -6,12 +6,14 @@
 #include "tests/tables/splitpath_cases.h"
 #include "utilities/file.h"
 
-namespace {
-
+// Names a case by its path in test output (found by argument lookup: the case
+// type lives in the global namespace).
 std::ostream& operator<<(std::ostream& os, const SplitPathCase& c) {
     const std::wstring w(c.path);
     return os << std::string(w.begin(), w.end());
 }
+
+namespace {
 
 class SplitPathTable : public ::testing::TestWithParam<SplitPathCase> {};
 
