@@ -63,7 +63,9 @@ TEST_P(UpdateCheckAgainstNginx, ShowsItsOneMessageAfterOneRequest) {
     const CheckRun run = RunCheck(c.installed, c.url);
 
     EXPECT_EQ(run.result, c.result);
-    if (c.result) EXPECT_EQ(run.setupUrl, c.setupUrl) << Narrow(run.setupUrl);
+    if (c.result) {
+        EXPECT_EQ(run.setupUrl, c.setupUrl) << Narrow(run.setupUrl);
+    }
     if (c.message) {
         ASSERT_EQ(run.messages.size(), 1u);
         EXPECT_EQ(run.messages[0].text, c.message) << Narrow(run.messages[0].text);
