@@ -41,7 +41,7 @@ std::wstring TempFileFolder() {
     return TempNameFolder(wxFileName::GetTempDir().ToStdWstring(), IsRunningOnWine());
 }
 
-// The first free number wins, as before; the name is now taken by creating the
+// The first free number wins; the name is taken by creating the
 // file exclusively, so nothing planted between the choice and the caller's open
 // is ever written through.
 std::wstring MakeTempFileName(const wchar_t* extension) {
