@@ -8,14 +8,18 @@
 
 namespace {
 
-// The toolkit's converter lets encoded surrogates (ED A0..BF) and code points
-// above U+10FFFF (F4 90.., F5..) through. Neither is UTF-8, and the second has
-// no UTF-16 form, which the temporary INI copy of the text is made from.
-bool HasCodePointOutsideUnicode(const std::string& body) {
+// The toolkit's converter lets three kinds of byte sequence through that are
+// not UTF-8: overlong three- and four-byte forms (E0 80..9F, F0 80..8F; "E0 80
+// 80" is a hidden NUL), encoded surrogates (ED A0..BF) and code points above
+// U+10FFFF (F4 90.., F5..). The last have no UTF-16 form either, which the
+// temporary INI copy of the text is made from.
+bool HasSequenceOutsideUtf8(const std::string& body) {
     for (size_t i = 0; i < body.size(); ++i) {
         const auto lead = static_cast<unsigned char>(body[i]);
         const auto next = i + 1 < body.size() ? static_cast<unsigned char>(body[i + 1]) : 0;
-        if (lead >= 0xF5 || (lead == 0xED && next >= 0xA0) || (lead == 0xF4 && next >= 0x90)) return true;
+        if (lead >= 0xF5 || (lead == 0xE0 && next < 0xA0) || (lead == 0xF0 && next < 0x90) ||
+            (lead == 0xED && next >= 0xA0) || (lead == 0xF4 && next >= 0x90))
+            return true;
     }
     return false;
 }
@@ -30,7 +34,7 @@ bool DecodeUpdateInfoBody(const std::string& body, std::wstring& text) {
     text.clear();
     if (body.size() > kUpdateInfoMaxBytes) return false;
     if (body.empty()) return true;
-    if (HasCodePointOutsideUnicode(body)) return false;
+    if (HasSequenceOutsideUtf8(body)) return false;
     size_t length = 0;
     const wxWCharBuffer wide = wxConvUTF8.cMB2WC(body.data(), body.size(), &length);
     if (!wide.data()) return false;

@@ -7,12 +7,8 @@
 
 #include <wx/init.h>
 
-#include "app/app.h"
 #include "app/updatelocation.h"
 #include "utilities/zqws.h"
-
-// The application library refers to the application object; nothing here reaches it.
-CTessaLoomApp& wxGetApp() { return *static_cast<CTessaLoomApp*>(wxApp::GetInstance()); }
 
 namespace {
 

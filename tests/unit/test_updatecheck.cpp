@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"latin1", "Caf\xe9.msi", false, L""},
         BodyCase{"lone_continuation", "a\x80" "b", false, L""},
         BodyCase{"overlong_slash", "\xc0\xaf", false, L""},
+        BodyCase{"overlong_nul_three_bytes", "c\xe0\x80\x80", false, L""},
+        BodyCase{"overlong_three_bytes", "\xe0\x9f\xbf", false, L""},
+        BodyCase{"overlong_four_bytes", "\xf0\x8f\xbf\xbf", false, L""},
         BodyCase{"encoded_surrogate", "ok\xed\xa0\x80", false, L""},
         BodyCase{"encoded_low_surrogate", "\xed\xbf\xbf", false, L""},
         BodyCase{"above_unicode", "\xf4\x90\x80\x80", false, L""},
@@ -178,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The neighbours of the refused ranges are fine.
         BodyCase{"last_before_surrogates", "\xed\x9f\xbf", true, L"\ud7ff"},
         BodyCase{"first_after_surrogates", "\xee\x80\x80", true, L"\ue000"},
+        BodyCase{"first_three_byte_form", "\xe0\xa0\x80", true, L"\u0800"},
+        BodyCase{"first_four_byte_form", "\xf0\x90\x80\x80", true, L"\U00010000"},
         BodyCase{"last_code_point", "\xf4\x8f\xbf\xbf", true, L"\U0010FFFF"},
         BodyCase{"cut_sequence_at_end", "VersionNumber=5.2\xc5", false, L""},
         BodyCase{"at_cap", std::string(kUpdateInfoMaxBytes, 'a'), true, std::wstring(kUpdateInfoMaxBytes, L'a')},

@@ -1,0 +1,61 @@
+// The update server's reply, read by the update check: its status line, the
+// declared body length, and the body decoded from UTF-8.
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <wx/init.h>
+#include <wx/strconv.h>
+
+#include "update/httpget.h"
+#include "update/updatefetch.h"
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+std::string Lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static wxInitializer toolkit;
+    if (!toolkit.IsOk()) std::abort();
+    return 0;
+}
+
+// Input: a reply as it comes off the wire, its head ending at the first blank line.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string reply(reinterpret_cast<const char*>(data), size);
+    const size_t headEnd = reply.find("\r\n\r\n");
+    const std::string head = reply.substr(0, headEnd == std::string::npos ? reply.size() : headEnd + 2);
+    const std::string body = headEnd == std::string::npos ? std::string() : reply.substr(headEnd + 4);
+
+    const int status = ParseHttpStatus(head.substr(0, head.find("\r\n")));
+    Check(status >= 0 && status <= 999);
+    Check(status == 0 || head.compare(0, 5, "HTTP/") == 0);
+
+    const long long length = ParseHttpContentLength(head);
+    Check(length >= -1);
+    Check(length == -1 || Lowered(head).find("\r\ncontent-length:") != std::string::npos);
+
+    // A body is taken only when it is UTF-8 through and through: the text then
+    // encodes back to the very same bytes.
+    std::wstring text = L"stale";
+    const bool decoded = DecodeUpdateInfoBody(body, text);
+    Check(decoded || text.empty());
+    Check(body.size() <= kUpdateInfoMaxBytes || !decoded);
+    if (decoded && !text.empty()) {
+        const wxCharBuffer encoded = wxConvUTF8.cWC2MB(text.c_str(), text.size(), nullptr);
+        Check(encoded.data() != nullptr && std::string(encoded.data(), encoded.length()) == body);
+    }
+    return 0;
+}
