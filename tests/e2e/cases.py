@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The end-to-end cases: each is one run of the built program under a name of
-its own, against the reference service, with what the user must see.
+its own, against the reference service or a server that misbehaves on purpose
+(tests/e2e/hostile_server.py), with what the user must see and how soon.
 
     cases.py --list      prints the case names (CTest reads them)
 """
@@ -17,6 +18,13 @@ LATEST = "You already have the latest version of the program!"
 FINAL = "The setup download will begin now.\nAfter it's downloaded, please run the VLQSetup.msi"
 
 SETUP_URL = "http://%s/dl/VLQSetup.msi" % UPDATE_HOST
+EXPANDABLE_SETUP_URL = "http://%s/dl/$HOME/%%USERNAME%%/VLQSetup.msi" % UPDATE_HOST
+
+# The web service's body budget and the update server's time-out: a reply that
+# stops part way ends in its message once this many seconds have passed (the
+# one-second clock may show one second more before the client gives up).
+BODY_BUDGET = 10
+UPDATE_TIMEOUT = 10
 
 
 def ok(info, host=UPDATE_HOST):
@@ -28,14 +36,18 @@ def ok(info, host=UPDATE_HOST):
 DEFAULTS = dict(
     program="ACMEVLQDownloader",
     installed="5.1",          # release of the installed product, or None
-    service="reply",          # reply | noresult | down | refused
+    service="reply",          # reply | noresult | down | refused | unresolvable | hostile
     reply=ok("update.ini"),
+    update_server="nginx",    # nginx | refused | hostile
+    behaviour=None,           # what the hostile server does (hostile_server.py)
     handler="record",         # record | none (no handler anywhere)
     boxes=[FINAL],
     browser=[SETUP_URL],      # URLs the browser must receive, [] for none
     brand="ACME",             # the stored brand
     update_info=("/dl/update.ini", "200"),  # the one update-info request, or None
     product_opened=True,      # whether the installed executable is opened
+    not_before=0.0,           # the last box shows no sooner than this after the start (s)
+    within=8.0,               # and no later than this
 )
 
 CASES = {
@@ -76,6 +88,74 @@ CASES = {
     "up-to-date": dict(installed="5.2", reply=ok("current.ini"), boxes=[LATEST], browser=[],
                        update_info=("/dl/current.ini", "200")),
 }
+
+
+
+def hostile_service(behaviour, outcome, **settings):
+    """The web service misbehaves; `outcome` is "final" (the exchange still
+    yields the location) or "connection" (it yields nothing)."""
+    result = dict(service="hostile", behaviour=behaviour)
+    if outcome == "connection":
+        result.update(boxes=[CONNECTION], browser=[], update_info=None, product_opened=False)
+    result.update(settings)
+    return result
+
+
+def hostile_update(behaviour, boxes, status, **settings):
+    """The update server misbehaves after the service has named update.ini;
+    `status` is the status code it answers with (None: it answers nothing)."""
+    result = dict(update_server="hostile", behaviour=behaviour, boxes=boxes,
+                  browser=[SETUP_URL] if boxes == [FINAL] else [],
+                  update_info=("/dl/update.ini", status))
+    result.update(settings)
+    return result
+
+
+# A hostile network: the web service and the update server as an attacker on
+# the path could play them. Each ends in its message within its bound, with
+# the program's memory and files checked as in every case.
+HOSTILE = {
+    "hostile-service-slow-header": hostile_service("slow-header", "final", not_before=4.5, within=12),
+    "hostile-service-endless-header": hostile_service("endless-header", "connection"),
+    "hostile-service-lf-only-lines": hostile_service("lf-only-lines", "connection"),
+    "hostile-service-no-length": hostile_service("no-length", "connection"),
+    "hostile-service-length-twice": hostile_service("length-twice", "final"),
+    "hostile-service-length-lower-case": hostile_service("length-lower-case", "connection"),
+    "hostile-service-length-zero": hostile_service("length-zero", "connection"),
+    "hostile-service-length-negative": hostile_service("length-negative", "connection"),
+    "hostile-service-length-2-31": hostile_service("length-2-31", "connection"),
+    "hostile-service-length-2-31-less-1": hostile_service("length-2-31-less-1", "connection"),
+    "hostile-service-short-body-then-close": hostile_service(
+        "short-body-then-close", "connection", not_before=BODY_BUDGET, within=BODY_BUDGET + 6),
+    "hostile-service-reset-mid-body": hostile_service(
+        "reset-mid-body", "connection", not_before=BODY_BUDGET, within=BODY_BUDGET + 6),
+    "hostile-service-extra-bytes": hostile_service("extra-bytes", "final"),
+    "hostile-service-zero-byte-in-result": hostile_service("zero-byte-in-result", "connection"),
+    "hostile-service-chunked": hostile_service("chunked", "connection"),
+    "hostile-service-status-500-with-result": hostile_service("status-500-with-result", "final"),
+    "hostile-service-status-302": hostile_service("status-302", "connection"),
+    # A location that is no web address is never read from the disk or a share.
+    "hostile-service-file-url": hostile_service("file-url", "connection", product_opened=True),
+    "hostile-service-unc-path": hostile_service("unc-path", "connection", product_opened=True),
+    "hostile-service-unresolvable": dict(service="unresolvable", boxes=[CONNECTION], browser=[],
+                                         update_info=None, product_opened=False),
+
+    "hostile-update-refused": dict(update_server="refused", boxes=[NOT_FOUND], browser=[], update_info=None),
+    "hostile-update-slow-header": hostile_update("update-slow-header", [FINAL], "200", not_before=6, within=14),
+    "hostile-update-endless-header": hostile_update("update-endless-header", [NOT_FOUND], "200"),
+    "hostile-update-status-500": hostile_update("update-status-500", [NOT_FOUND], "500"),
+    "hostile-update-redirect": hostile_update("update-redirect", [NOT_FOUND], "302"),
+    "hostile-update-not-utf8": hostile_update("update-not-utf8", [NOT_FOUND], "200"),
+    "hostile-update-100-mb": hostile_update("update-100-mb", [NOT_FOUND], "200"),
+    "hostile-update-length-2-31": hostile_update("update-length-2-31", [NOT_FOUND], "200"),
+    "hostile-update-reset-mid-body": hostile_update("update-reset-mid-body", [NOT_FOUND], "200"),
+    "hostile-update-silent": hostile_update("update-silent", [NOT_FOUND], None,
+                                            not_before=UPDATE_TIMEOUT, within=UPDATE_TIMEOUT + 6),
+    # Values of the file are never expanded: the browser gets them as written.
+    "hostile-update-expandable": hostile_update("update-expandable", [FINAL], "200",
+                                                browser=[EXPANDABLE_SETUP_URL]),
+}
+CASES.update(HOSTILE)
 
 
 def case(name):

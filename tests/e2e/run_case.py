@@ -5,16 +5,22 @@ everything a user (and the machine) can observe of it.
     run_case.py --case NAME --binary PATH --products DIR
 """
 import argparse
+import contextlib
 import os
 import re
+import shutil
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "refservice"))
 import refservice as rs  # noqa: E402
+import file_changes  # noqa: E402
+import hostile_server  # noqa: E402
 from cases import case  # noqa: E402
 
 # A run must not leave its window or the browser hand-off waiting longer than this.
 BROWSER_WAIT = 5.0
+# Whatever the network sends, the program stays below this.
+PEAK_MEMORY_KB = 64 * 1024
 
 
 class Checks:
@@ -39,9 +45,9 @@ def check_boxes(c, expected, run, ws):
 
 
 def check_splash(c, settings, run, splash_shot):
-    """The service's reply is held until the screen is photographed, so the
-    splash must be there at 50 % unless no service is listening."""
-    if settings["service"] == "refused":
+    """The reference service's reply is held until the screen is photographed,
+    so the splash must be there at 50 % whenever that service answers."""
+    if settings["service"] in ("refused", "unresolvable", "hostile"):
         return
     if not c.that(os.path.exists(splash_shot), "no screenshot was taken while the service was asked"):
         return
@@ -68,10 +74,9 @@ def check_browser(c, settings, run, ws):
                "the browser was started before the last box was closed")
 
 
-def check_service(c, settings, services, run):
-    requests = services.service_requests()
-    if settings["service"] == "refused":
-        c.that(requests == [], "a refused service got requests")
+def check_service(c, settings, requests, run):
+    if settings["service"] in ("refused", "unresolvable"):
+        c.that(requests == [], "a service that cannot be reached got requests")
         return
     if not c.that(len(requests) == 1, "expected one web-service call, got %d" % len(requests)):
         return
@@ -82,8 +87,7 @@ def check_service(c, settings, services, run):
                "the service was asked before \"Brand not found!\" was closed")
 
 
-def check_update_info(c, settings, services):
-    requests = services.update_requests()
+def check_update_info(c, settings, requests):
     expected = settings["update_info"]
     if expected is None:
         c.that(requests == [], "update-info requests were made: %r" % requests)
@@ -93,6 +97,86 @@ def check_update_info(c, settings, services):
     matching = [r for r in requests if pattern.match(r[0]) and r[1] == status]
     c.that(len(requests) == 1 and len(matching) == 1,
            "expected one request %s?p=<time> answered %s, got %r" % (path, status, requests))
+
+
+def check_timing(c, settings, run):
+    """The last box is the outcome: it shows within the case's bounds."""
+    if not run.boxes:
+        return
+    shown = run.boxes[-1].shown_at - run.started_at
+    c.that(settings["not_before"] <= shown <= settings["within"],
+           "the last box showed after %.1f s, expected between %.1f and %.1f s"
+           % (shown, settings["not_before"], settings["within"]))
+
+
+def check_memory(c, run):
+    c.that(0 < run.peak_rss_kb < PEAK_MEMORY_KB,
+           "peak memory %d KiB, expected below %d KiB" % (run.peak_rss_kb, PEAK_MEMORY_KB))
+
+
+def check_files(c, ws, run, exe, planted):
+    """The program changes no file but its temporary file and its registry
+    store (and the desktop session's runtime folder, where the toolkit's
+    accessibility bridge keeps its socket), and never opens a file that a
+    location names on this machine."""
+    changes = file_changes.program_changes(run.trace, exe, ws.home)
+    store = os.path.dirname(ws.registry_store())
+    allowed = [ws.program_tmp, store, ws.runtime]
+    # Every run stores the brand: a trace without that write saw nothing.
+    c.that(any(change[2].startswith(store + "/") for change in changes),
+           "the trace %s shows no write of the registry store" % run.trace)
+    for pid, call, path, result in file_changes.outside(changes, allowed):
+        c.that(False, "process %s changed a file outside its folders: %s(%s) = %s" % (pid, call, path, result))
+    if planted:
+        opened = file_changes.program_opened(run.trace, exe, ws.home, planted)
+        c.that(opened == [], "the planted update-info file was opened: %r" % opened)
+
+
+def servers(ws, settings, planted):
+    """The web service and the update server of the case, as a context."""
+    stack = contextlib.ExitStack()
+    hostile_service = settings["service"] == "hostile"
+    hostile_update = settings["update_server"] == "hostile"
+    mode = "refused" if hostile_service or settings["service"] == "unresolvable" else settings["service"]
+    services = stack.enter_context(rs.Services(
+        ws, mode=mode, reply=settings["reply"], nginx=settings["update_server"] == "nginx",
+        splash_shot=os.path.join(ws.shots, "splash.png")))
+    hostile = None
+    if hostile_service or hostile_update:
+        address = rs.SERVICE_ADDRESS if hostile_service else rs.UPDATE_ADDRESS
+        hostile = stack.enter_context(hostile_server.Running(ws, address, settings["behaviour"],
+                                                             planted=planted))
+
+    def service_requests():
+        if hostile_service:
+            return hostile.requests()
+        return services.service_requests()
+
+    def update_requests():
+        if hostile_update:
+            return [(r["target"], r["status"].split()[0] if r["status"] else None)
+                    for r in hostile.requests()]
+        return services.update_requests()
+
+    return stack, service_requests, update_requests
+
+
+def plant_info(ws):
+    """A good update-info file on this machine, offering a newer setup."""
+    path = os.path.join(ws.root, "planted", "update.ini")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    shutil.copyfile(os.path.join(rs.WWW, "dl", "update.ini"), path)
+    return path
+
+
+def unresolvable_service(ws):
+    """Drops the service host from the session's hosts file (in place: it is
+    bind-mounted over /etc/hosts)."""
+    with open("/etc/hosts", "r+") as f:
+        lines = [" ".join(word for word in line.split() if word != ws.service_host) + "\n" for line in f]
+        f.seek(0)
+        f.truncate()
+        f.writelines(lines)
 
 
 def check_product(c, settings, watch, ws):
@@ -120,29 +204,38 @@ def main():
         rs.install_product(ws, os.path.join(options.products, "tarnwick-%s.exe" % settings["installed"]))
     if settings["handler"] == "record":
         rs.install_browser_handler(ws)
+    if settings["service"] == "unresolvable":
+        unresolvable_service(ws)
     splash_shot = os.path.join(ws.shots, "splash.png")
+    exe = os.path.join(ws.bin, settings["program"])
 
-    with rs.Services(ws, mode=settings["service"], reply=settings["reply"], splash_shot=splash_shot) as services:
+    planted = plant_info(ws)
+    stack, service_requests, update_requests = servers(ws, settings, planted)
+    with stack:
         with rs.FileOpenWatch(ws) as watch:
             run = rs.run_program(ws, options.binary, settings["program"],
-                                 system_handlers=settings["handler"] != "none")
+                                 system_handlers=settings["handler"] != "none", trace=True)
         c.that(run.status == 255, "exit status %r, expected 255" % run.status)
         check_boxes(c, settings["boxes"], run, ws)
+        check_timing(c, settings, run)
         check_splash(c, settings, run, splash_shot)
         check_browser(c, settings, run, ws)
-        check_service(c, settings, services, run)
-        check_update_info(c, settings, services)
+        check_service(c, settings, service_requests(), run)
+        check_update_info(c, settings, update_requests())
         check_product(c, settings, watch, ws)
+    check_memory(c, run)
+    check_files(c, ws, run, exe, planted)
 
     brand = rs.registry_value(ws, r"Software\R9Solutions\General Information", "TarnwickWebBrand")
     c.that(brand == settings["brand"], "stored brand %r, expected %r" % (brand, settings["brand"]))
     leftovers = os.listdir(ws.program_tmp)
     c.that(leftovers == [], "files left in the temporary folder: %r" % leftovers)
 
-    print("case %s: %s, exit status %s, %.1f s" % (options.case, settings["program"], run.status,
-                                                  run.ended_at - run.started_at))
+    print("case %s: %s, exit status %s, %.1f s, peak memory %.1f MiB"
+          % (options.case, settings["program"], run.status, run.ended_at - run.started_at,
+             run.peak_rss_kb / 1024))
     for i, box in enumerate(run.boxes, 1):
-        print("  box %d: %r (%s)" % (i, box.text, box.screenshot))
+        print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
     if c.failures:
         print("program output:\n" + run.output)
         for failure in c.failures:

@@ -153,10 +153,11 @@ def _wait_for(predicate, seconds, what):
 
 class Services:
     """The web service on 127.0.0.1:80 (unless `mode` is "refused") and nginx with
-    the update-info files and the setup package on 127.0.0.2:80."""
+    the update-info files and the setup package on 127.0.0.2:80 (unless not `nginx`)."""
 
-    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW, delay=0.0):
+    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW, delay=0.0, nginx=True):
         self.ws = ws
+        self.nginx = nginx
         self.delay = delay
         self.mode = mode
         self.reply = reply
@@ -184,9 +185,10 @@ class Services:
             if self.service.poll() is not None:
                 raise RuntimeError("the web service did not start: " +
                                    open(self.ws.log("service.err")).read())
-        out = subprocess.run([os.path.join(SUPPORT, "nginx-serve"), self.www, self.ws.nginx,
-                              UPDATE_ADDRESS, "80"], capture_output=True, text=True, check=True)
-        self.nginx_pid = int(out.stdout.split()[-1])
+        if self.nginx:
+            out = subprocess.run([os.path.join(SUPPORT, "nginx-serve"), self.www, self.ws.nginx,
+                                  UPDATE_ADDRESS, "80"], capture_output=True, text=True, check=True)
+            self.nginx_pid = int(out.stdout.split()[-1])
         return self
 
     def __exit__(self, *exc):
@@ -326,6 +328,16 @@ class Screen:
         return widths.pop() if len(widths) == 1 else None
 
 
+def settle_display():
+    """Does once what the first GTK program on a desktop does: GTK probes the
+    display's visuals through OpenGL (loading Mesa, some 50 MB with its LLVM)
+    and leaves the answer on the root window for every later GTK program. The
+    program is never the first on a user's desktop; here it would be."""
+    code = ("import gi; gi.require_version('Gdk', '3.0'); from gi.repository import Gdk; "
+            "Gdk.Display.get_default().sync()")
+    subprocess.run(["/usr/bin/python3", "-c", code], check=True, timeout=30)
+
+
 def visible_windows(pid):
     """(window id, width, height) of every visible X window of a process."""
     out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
@@ -364,6 +376,8 @@ class Run:
     ended_at: float
     boxes: list
     output: str
+    peak_rss_kb: int = 0          # the program's peak resident memory
+    trace: str = ""               # prefix of the strace logs of its file-changing calls
 
 
 def _walk(accessible, depth=0):
@@ -425,26 +439,89 @@ def _press_return(pid, windows):
                    stderr=subprocess.DEVNULL, timeout=10)
 
 
+# Every system call that can create, change or remove a file, and those that
+# tell which process is the program's own.
+TRACED_CALLS = ("open,openat,openat2,creat,truncate,mkdir,mkdirat,mknod,mknodat,rename,renameat,"
+                "renameat2,link,linkat,symlink,symlinkat,unlink,unlinkat,rmdir,chmod,fchmodat,chown,"
+                "fchownat,lchown,utime,utimes,utimensat,futimesat,execve,execveat,clone,clone3,fork,vfork")
+
+
+class _Program:
+    """The started program (or the tracer that runs it): reaped with wait4, so
+    that its peak memory is known, and named by the pid of the program itself."""
+
+    def __init__(self, proc, exe=None):
+        self.proc = proc
+        self.pid = proc.pid
+        self.peak_rss_kb = 0
+        if exe:
+            self.pid = self._traced_child(exe)
+
+    def _traced_child(self, exe):
+        """The child of the tracer that runs `exe` (the tracer starts short-lived
+        children of its own first, to probe the system)."""
+        children = "/proc/%d/task/%d/children" % (self.proc.pid, self.proc.pid)
+        deadline = time.time() + 10
+        while time.time() < deadline and self.poll() is None:
+            with contextlib.suppress(OSError):
+                with open(children) as f:
+                    for pid in f.read().split():
+                        with contextlib.suppress(OSError):
+                            if os.readlink("/proc/%s/exe" % pid) == exe:
+                                return int(pid)
+            time.sleep(0.002)
+        raise RuntimeError("the traced program did not start")
+
+    def poll(self):
+        if self.proc.returncode is None:
+            pid, status, usage = os.wait4(self.proc.pid, os.WNOHANG)
+            if pid:
+                # For a tracer this is the largest of it and the program it waited for.
+                self.peak_rss_kb = usage.ru_maxrss
+                self.proc.returncode = os.waitstatus_to_exitcode(status)
+        return self.proc.returncode
+
+    def wait(self):
+        while self.poll() is None:
+            time.sleep(0.02)
+        return self.proc.returncode
+
+    def kill(self):
+        for pid in {self.pid, self.proc.pid}:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGKILL)
+        self.wait()
+
+
 def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=60,
-                on_box=None, screenshots=True, user_home=None):
+                on_box=None, screenshots=True, user_home=None, trace=False):
     """Runs a copy of `binary` called `name` once and plays the user: each box is
     read, photographed and closed with Return. Without `press_ok` a person
     closes the boxes on the real display, and nothing is read: the session's
-    accessibility bus must not be announced on the user's screen."""
+    accessibility bus must not be announced on the user's screen. With `trace`
+    the program runs under strace, which records its file-changing calls in
+    one log per process (Run.trace + "." + pid)."""
     exe = os.path.join(ws.bin, name)
     shutil.copyfile(binary, exe)
     os.chmod(exe, 0o755)
     output_path = ws.log("program.out")
+    trace_path = ws.log("program.strace") if trace else ""
+    command = [exe]
+    if trace:
+        command = ["strace", "-ff", "-qq", "--seccomp-bpf", "-s", "4096", "-e", "trace=" + TRACED_CALLS,
+                   "-e", "signal=none", "-o", trace_path, "--"] + command
+    settle_display()
     boxes = []
     started = time.time()
     with open(output_path, "w") as output:
         env = ws.program_env(system_handlers, user_home, accessible=press_ok)
-        proc = subprocess.Popen([exe], cwd=ws.home, env=env, stdout=output, stderr=subprocess.STDOUT)
+        proc = _Program(subprocess.Popen(command, cwd=ws.home, env=env, stdout=output,
+                                         stderr=subprocess.STDOUT), exe if trace else None)
     if not press_ok:
         proc.wait()
         with open(output_path) as f:
-            return Run(name=name, status=proc.returncode, started_at=started, ended_at=time.time(),
-                       boxes=[], output=f.read())
+            return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=time.time(),
+                       boxes=[], output=f.read(), peak_rss_kb=proc.peak_rss_kb, trace=trace_path)
     deadline = started + timeout
     try:
         while proc.poll() is None:
@@ -483,12 +560,11 @@ def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=6
     finally:
         if proc.poll() is None:
             proc.kill()
-            proc.wait()
     ended = time.time()
     with open(output_path) as f:
         output_text = f.read()
-    return Run(name=name, status=proc.returncode, started_at=started, ended_at=ended,
-               boxes=boxes, output=output_text)
+    return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=ended,
+               boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb, trace=trace_path)
 
 
 # --- the registry store ------------------------------------------------------------
