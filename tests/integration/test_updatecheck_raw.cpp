@@ -130,9 +130,13 @@ TEST(UpdateCheckReply, SilentServerFailsAfterTheTimeOut) {
         closed.set_value(RawServer::WaitForClientClose(connection, 60));
     });
     std::wstring text = L"left over";
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), FetchOutcome::Failed);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(text.empty());
     EXPECT_TRUE(closed.get_future().get()) << "the client hangs up once it gives up";
+    EXPECT_GE(elapsed.count(), 0.9) << "gave up before its time-out";
+    EXPECT_LT(elapsed.count(), 3.0) << "waited past its time-out";
 }
 
 TEST(UpdateCheckReply, SilenceAfterTheHeadersEndsTheBody) {

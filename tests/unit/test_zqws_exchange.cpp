@@ -75,6 +75,7 @@ const Behaviour kBehaviours[] = {
     {"LfOnlyHeaderLines", "HTTP/1.1 200 OK\nContent-Length: " + std::to_string(kGood.size()) + "\n\n" + kGood,
      Then::AwaitClientClose, "", true},
     {"ClosesMidHeader", "HTTP/1.1 200 OK\r\nContent-Le", Then::Close, "", true},
+    {"SilentMidHeader", "HTTP/1.1 200 OK\r\nContent-Le", Then::AwaitClientClose, "", true},
     {"ShortBodyThenClose", HttpReply(LengthField(kGood.size()), kGood.substr(0, kGood.size() / 2)), Then::Close, "",
      true},
     {"ShortBodyThenSilence", HttpReply(LengthField(kGood.size()), kGood.substr(0, kGood.size() / 2)), Then::AwaitClientClose,
@@ -132,7 +133,10 @@ TEST_P(ZQWSServerBehaviour, GivesTheExpectedResult) {
         EXPECT_TRUE(clientClosed);
     }
     if (b.waitsOutBudget) {
+        // One second of budget on a one-second clock: the client gives up once
+        // the clock shows 2, which is between 1 and 2 seconds (plus a pause) away.
         EXPECT_GT(elapsed.count(), 1.0) << "gave up before the clock showed 2 seconds";
+        EXPECT_LT(elapsed.count(), 3.5) << "went on waiting past its budget";
     }
 }
 
