@@ -2,19 +2,11 @@
 // program out chooses freely.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "app/brand.h"
 #include "utilities/mfc/stdstring.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+#include "support.h"
 
 // Input: one byte per character, or with a first byte of 1 UTF-16 code units
 // (little-endian) so that any character, lone surrogates included, can occur.

@@ -4,20 +4,15 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include <wx/init.h>
 #include <wx/strconv.h>
 
 #include "update/httpget.h"
 #include "update/updatefetch.h"
+#include "support.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 std::string Lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -27,8 +22,7 @@ std::string Lowered(std::string text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static wxInitializer toolkit;
-    if (!toolkit.IsOk()) std::abort();
+    StartToolkit();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/posix/pe_resource.h"
+#include "support.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ const std::u16string kQueries[] = {
 // exact size, so the sanitizer sees any value that reaches past it.
 void Touch(const std::vector<uint8_t>& block, const void* value, size_t bytes) {
     const auto* begin = static_cast<const uint8_t*>(value);
-    if (begin < block.data() || bytes > static_cast<size_t>(block.data() + block.size() - begin)) __builtin_trap();
+    Check(begin >= block.data() && bytes <= static_cast<size_t>(block.data() + block.size() - begin));
     volatile uint8_t sink = 0;
     for (size_t i = 0; i < bytes; ++i) sink = sink ^ begin[i];
 }

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cwctype>
 #include <string>
 #include <vector>
 
 #include "utilities/mfc/stdstring.h"
+#include "support.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
 
 // The fields as a reader of the format would cut them, independently of the
 // library: split at every separator, then trim white space at both ends.

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <unistd.h>
 #include <wx/debug.h>
-#include <wx/init.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
 #include "update/updateinfo.h"
 
 namespace {
@@ -52,13 +52,12 @@ std::wstring TextFrom(const uint8_t* data, size_t size, uint8_t mode) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static wxInitializer toolkit;
-    if (!toolkit.IsOk()) std::abort();
+    StartToolkit();
     // As in the program: the toolkit's own checks (such as a key line without a
     // name) report nothing and the parse goes on.
     wxSetAssertHandler(nullptr);
     char pattern[] = "/tmp/tessaloom-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
+    Check(::mkdtemp(pattern) != nullptr);
     g_tempDir = pattern;
     ::setenv("TMPDIR", g_tempDir.c_str(), 1);
     std::atexit([] { ::rmdir(g_tempDir.c_str()); });
@@ -77,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool osTooOld = true;
     const bool ok = ParseUpdateInfo(text, url, version, downloadUrl, rotationTime, banners, osTooOld);
 
-    if (!TempDirIsEmpty()) __builtin_trap();
-    if (ok && (osTooOld || version.empty() || !IsWebURL(downloadUrl))) __builtin_trap();
+    Check(TempDirIsEmpty());
+    Check(!ok || (!osTooOld && !version.empty() && IsWebURL(downloadUrl)));
     for (const std::wstring& banner : banners)
-        if (banner.empty()) __builtin_trap();
-    if (text.empty() && (ok || osTooOld || rotationTime != 60 || !banners.empty())) __builtin_trap();
+        Check(!banner.empty());
+    Check(!text.empty() || (!ok && !osTooOld && rotationTime == 60 && banners.empty()));
     return 0;
 }

@@ -2,25 +2,15 @@
 // header, the result element in the body, and the location read out of it.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include <wx/init.h>
 
 #include "app/updatelocation.h"
 #include "utilities/zqws.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+#include "support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static wxInitializer toolkit;
-    if (!toolkit.IsOk()) std::abort();
+    StartToolkit();
     return 0;
 }
 
