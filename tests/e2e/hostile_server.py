@@ -91,12 +91,12 @@ def service_body(host):
     return zqws_service.result_envelope(host, "OK|0|%s" % rs.update_url("update.ini")).encode()
 
 
+SOAP = "Content-Type: application/soap+xml; charset=utf-8"
+
+
 def service_reply(host, result):
     body = zqws_service.result_envelope(host, result).encode()
-    return http("200 OK", ["Content-Type: application/soap+xml; charset=utf-8", length(body)], body)
-
-
-SOAP = "Content-Type: application/soap+xml; charset=utf-8"
+    return http("200 OK", [SOAP, length(body)], body)
 
 
 def service_behaviours(host, planted):
