@@ -265,13 +265,7 @@ def main():
     open(options.log, "a").close()
     socketserver.ThreadingTCPServer.allow_reuse_address = True
     server = socketserver.ThreadingTCPServer((options.address, options.port), Handler)
-    server.daemon_threads = True
-    with open(options.ready, "w") as ready:
-        ready.write("%s:%d\n" % server.server_address)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
+    zqws_service.serve(server, options.ready)
     return 0
 
 

@@ -132,6 +132,18 @@ def make_handler(options):
     return Handler
 
 
+def serve(server, ready_path):
+    """Serves on threads of its own until interrupted, once `ready_path` names
+    the address it listens on."""
+    server.daemon_threads = True
+    with open(ready_path, "w") as ready:
+        ready.write("%s:%d\n" % server.server_address)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--address", default="127.0.0.1")
@@ -147,13 +159,7 @@ def main():
 
     open(options.log, "a").close()
     server = ThreadingHTTPServer((options.address, options.port), make_handler(options))
-    server.daemon_threads = True
-    with open(options.ready, "w") as ready:
-        ready.write("%s:%d\n" % server.server_address)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
+    serve(server, options.ready)
     return 0
 
 
