@@ -88,6 +88,9 @@ TEST(MakeTempFileName, NumbersAreFiveHexDigitsUpTo10000) {
     EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"0270f"));
     fs::remove(dir.Path() / "qzt0000a.ini");
     EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"0000a"));
+    // The last number is a candidate too, not only a bound.
+    fs::remove(dir.Path() / "qzt02710.ini");
+    EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"02710"));
 }
 
 TEST(MakeTempFileName, AFolderThatTakesNoFileGivesNoName) {
