@@ -107,6 +107,10 @@ const Mutation kMutations[] = {
     {"no names", [](PeImage& i) { Put16(i.bytes, i.nameDirectory + 14, 0); }},
     {"no languages", [](PeImage& i) { Put16(i.bytes, i.languageDirectory + 14, 0); }},
     {"data entry past the resources", [](PeImage& i) { Put32(i.bytes, i.languageEntry + 4, 0x7FFFFFF8); }},
+    // The section goes on past the declared end of the resources; only the
+    // declared size says the entry is cut.
+    {"resources end inside the data entry",
+     [](PeImage& i) { Put32(i.bytes, i.resourceDirectory + 4, static_cast<uint32_t>(i.dataEntry + 8 - PeImage::kRaw)); }},
     {"data past the end of the file",
      [](PeImage& i) { Put32(i.bytes, i.dataEntry, PeImage::kSectionRva + static_cast<uint32_t>(i.bytes.size())); }},
     {"data address near 4 GiB", [](PeImage& i) { Put32(i.bytes, i.dataEntry, 0xFFFFFFFC); }},
