@@ -36,6 +36,7 @@ TEST(ZQWSContentLength, FollowsTheFirstOccurrenceByAtoiRules) {
         {"at the cap", kStatus + "Content-Length: 1048576\r\n\r\n", 1048576},
         {"above the cap", kStatus + "Content-Length: 1048577\r\n\r\n", 0},
         {"wraps to 42 as a 32-bit number", kStatus + "Content-Length: 4294967338\r\n\r\n", 0},
+        {"wraps to 42 as a 64-bit number", kStatus + "Content-Length: 18446744073709551658\r\n\r\n", 0},
         {"far past any range", kStatus + "Content-Length: 99999999999999999999999999\r\n\r\n", 0},
         {"field name ends the text", kStatus + "Content-Length:", 0},
         {"one byte after the name", kStatus + "Content-Length:7", 7},
