@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <wx/convauto.h>
+#include <wx/string.h>
+
 #include "platform/files.h"
+#include "platform/initext.h"
 #include "utilities/file.h"
 #include "utilities/inifile.h"
 #include "utilities/mfc/stdstring.h"
@@ -34,6 +38,13 @@ private:
     const std::wstring& m_path;
     bool m_removed = false;
 };
+
+// The INI reader decodes the copy with the toolkit's automatic conversion (a
+// byte-order mark, else UTF-8, else ISO 8859-1): judge the text it will see.
+bool IsReadableIniCopy(const std::string& bytes) {
+    const wxString seen(bytes.data(), wxConvAuto(), bytes.size());
+    return platform::IsIniTextWithinLimits(seen.wc_str(), seen.length());
+}
 
 wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
@@ -73,11 +84,12 @@ std::wstring MakeDownloadURL(const std::wstring& updateInfoUrl, const std::wstri
 
 bool WriteTempIniFile(const std::wstring& text, std::wstring& path) {
     if (text.empty()) return false;
+    const std::string bytes = TempIniBytes(text);
+    if (!IsReadableIniCopy(bytes)) return false;
     path = MakeTempFileName(L"ini");
     if (path.empty()) return false;
     CFile file;
     if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate)) return false;
-    const std::string bytes = TempIniBytes(text);
     try {
         for (size_t done = 0; done < bytes.size(); done += kWriteChunk)
             file.Write(bytes.data() + done, static_cast<uint32_t>(std::min(kWriteChunk, bytes.size() - done)));

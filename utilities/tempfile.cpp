@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/osversion.h"
@@ -15,6 +16,12 @@ constexpr int kMaxTempNumber = 10000;
 
 // -1: no override; 0 or 1: the answer tests asked for.
 std::atomic<int> g_wineOverride{-1};
+
+// Neither rooted ("/tmp", "\\server\share") nor on a drive ("C:\Temp").
+bool IsRelativeFolder(const std::wstring& folder) {
+    if (folder.empty() || folder[0] == L'/' || folder[0] == L'\\') return false;
+    return !(folder.size() >= 2 && folder[1] == L':');
+}
 
 }  // namespace
 
@@ -38,7 +45,17 @@ std::wstring TempNameFolder(const std::wstring& reportedFolder, bool runningOnWi
 }
 
 std::wstring TempFileFolder() {
-    return TempNameFolder(wxFileName::GetTempDir().ToStdWstring(), IsRunningOnWine());
+    std::wstring reported = wxFileName::GetTempDir().ToStdWstring();
+    // A relative folder (from a relative TMPDIR) would be taken from the working
+    // folder when the file is made but from the home folder by the INI reader
+    // that reads it back: pin it to the working folder before either happens.
+    // (Without a working folder nothing can be made in it anyway.)
+    std::error_code noWorkingFolder;
+    if (IsRelativeFolder(reported)) {
+        const std::filesystem::path working = std::filesystem::current_path(noWorkingFolder);
+        if (!noWorkingFolder) reported = working.wstring() + L"/" + reported;
+    }
+    return TempNameFolder(reported, IsRunningOnWine());
 }
 
 // The first free number wins; the name is taken by creating the

@@ -16,6 +16,8 @@
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
 
+#include "platform/initext.h"
+
 namespace platform::registry_store {
 
 namespace fs = std::filesystem;
@@ -190,17 +192,22 @@ bool WriteAll(int fd, const char* data, size_t size) {
 
 // A missing store (or a folder that does not exist) is an empty one; a store
 // that exists but cannot be read fails, so that no writer replaces it with
-// less than it held.
+// less than it held. So does anything but a regular file at its name (opening
+// does not wait for a writer at a FIFO), and a text the toolkit's INI class
+// cannot safely hold.
 Status Load(const fs::path& file, std::unique_ptr<wxFileConfig>& config) {
     std::string data;
-    FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {
         if (errno != ENOENT && errno != ENOTDIR) return kCannotRead;
     } else {
         struct stat info {};
         if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotRead;
         if (!ReadAll(fd.Get(), data)) return kCannotRead;
-        if (!data.empty() && wxString::FromUTF8(data.data(), data.size()).empty()) return kCannotRead;
+        if (!data.empty()) {
+            const wxString text = wxString::FromUTF8(data.data(), data.size());
+            if (text.empty() || !IsIniTextWithinLimits(text.wc_str(), text.length())) return kCannotRead;
+        }
     }
     wxMemoryInputStream in(data.data(), data.size());
     config = std::make_unique<wxFileConfig>(in, wxConvUTF8);

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,6 +223,58 @@ TEST(RegistryStore, ConcurrentWritersLoseNoValue) {
             EXPECT_EQ(UserValue(kBrandKey, name), name);
         }
     EXPECT_TRUE(TemporaryStores(home.Folder()).empty());
+}
+
+// A store this program never wrote is left exactly as it is and read as no
+// store at all: no write goes through it, and the writer neither waits nor crashes.
+TEST(RegistryStore, WhatNoWriterMadeIsRefusedAndKept) {
+    struct Case {
+        const char* name;
+        std::string contents;  // empty: a FIFO stands at the store's name
+    };
+    std::string deep = "[a";
+    for (int i = 0; i < 150000; ++i) deep += "/a";
+    const Case cases[] = {
+        {"section nested 150,000 deep", deep + "]\nx=1\n"},
+        {"a megabyte of empty lines", std::string(1024 * 1024, '\n')},
+        {"a FIFO", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedConfigHome home;
+        fs::create_directories(home.Folder());
+        if (c.contents.empty())
+            ASSERT_EQ(mkfifo(home.UserStore().c_str(), 0600), 0);
+        else
+            WriteFileBytes(home.UserStore(), c.contents);
+
+        // In a child, so that a writer stuck at the FIFO fails the test instead of hanging it.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            HKEY key = nullptr;
+            const bool refused = RegCreateKeyEx(kHKeyCurrentUser, kBrandKey, &key) == store::kCannotRead &&
+                                 RegOpenKeyEx(kHKeyCurrentUser, kBrandKey, kKeyAllAccess, &key) == store::kCannotRead &&
+                                 RegSetStringValueEx(kHKeyCurrentUser, kBrandValue, L"ACME") == store::kCannotRead;
+            _exit(refused ? 0 : 1);
+        }
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited = 0; waited < 100 && (ended = waitpid(child, &status, WNOHANG)) == 0; ++waited)
+            usleep(50 * 1000);
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the registry calls still wait after 5 s";
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status)) << "the registry calls crashed (signal " << WTERMSIG(status) << ")";
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "a call did not report an unreadable store";
+        if (!c.contents.empty()) {
+            EXPECT_TRUE(ReadFileBytes(home.UserStore()) == c.contents) << "the store was changed";
+        }
+        EXPECT_TRUE(TemporaryStores(home.Folder()).empty());
+    }
 }
 
 TEST(RegistryStore, AWriterGivesUpWhenTheStoreStaysLocked) {

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,6 +60,12 @@ TEST_P(ParseUpdateInfoTable, GivesTheResultsAndLeavesNoFile) {
 
 const std::wstring kMinimal = L"[SETUP]\nUpdate file=VLQSetup.msi\nVersionNumber=5.2\n";
 
+std::wstring Repeat(const std::wstring& piece, size_t times) {
+    std::wstring text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Results, ParseUpdateInfoTable,
     ::testing::Values(
@@ -104,7 +111,22 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"FileScheme", kMinimal, L"file:///etc/info.ini", false, false, L"5.2", nullptr, 60, {}},
         ParseCase{"NoSlashInUrl", L"[SETUP]\nUpdate file=javascript:alert(1)\nVersionNumber=5.2\n", L"info.ini",
                   false, false, L"5.2", nullptr, 60, {}},
-        ParseCase{"SchemeLookalike", kMinimal, L"http.evil:x/info.ini", false, false, L"5.2", nullptr, 60, {}}),
+        ParseCase{"SchemeLookalike", kMinimal, L"http.evil:x/info.ini", false, false, L"5.2", nullptr, 60, {}},
+        // Texts no real file resembles never reach the INI reader: it would
+        // overflow the stack freeing the nested sections, or hold two heap
+        // objects for every line.
+        ParseCase{"DeeplyNestedSection", kMinimal + L"[a" + Repeat(L"/a", 150000) + L"]\n", kInfoUrl, false, false,
+                  nullptr, nullptr, 60, {}},
+        ParseCase{"DeeplyNestedBannerKey", kMinimal + L"[BANNERS]\n" + Repeat(L"a/", 150000) + L"a=1\n", kInfoUrl,
+                  false, false, nullptr, nullptr, 60, {}},
+        ParseCase{"AMegabyteOfEmptyLines", kMinimal + Repeat(L"\n", 1024 * 1024), kInfoUrl, false, false, nullptr,
+                  nullptr, 60, {}},
+        // The reader sees the copy: U+012F is written as '/'.
+        ParseCase{"NestedInTheCopyOnly", kMinimal + L"[a" + Repeat(L"\u012Fa", 600) + L"]\n", kInfoUrl, false,
+                  false, nullptr, nullptr, 60, {}},
+        // A banner key under a nested name reads as no banner, as before.
+        ParseCase{"NestedBannerKeyWithinTheLimit", kMinimal + L"[BANNERS]\n" + Repeat(L"a/", 300) + L"a=1\nb=2\n",
+                  kInfoUrl, true, false, L"5.2", L"http://dl.tessaloom.example/dl/info/VLQSetup.msi", 60, {L"2"}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 struct UrlCase {
@@ -185,6 +207,34 @@ TEST_F(WriteTempIni, NoUsableFolderFailsTheParse) {
     EXPECT_FALSE(osTooOld);
     EXPECT_EQ(rotationTime, 60);
     EXPECT_EQ(version, L"stale");
+}
+
+// The copy is read back from where it was written, though a relative TMPDIR
+// means the working folder to the file calls and the home folder to the INI reader.
+TEST_F(WriteTempIni, ARelativeTemporaryFolderIsTheWorkingFolders) {
+    const fs::path home = dir.Path() / "home", working = dir.Path() / "working";
+    for (const fs::path& base : {home, working}) fs::create_directories(base / "tmp");
+    // What the INI reader would find if it looked from the home folder.
+    std::ofstream(home / "tmp" / "qzt00001.ini") << "[SETUP]\nUpdate file=Planted.msi\nVersionNumber=9.9\n";
+    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const fs::path oldWorking = fs::current_path();
+    ::setenv("HOME", home.c_str(), 1);
+    fs::current_path(working);
+    ::setenv("TMPDIR", "tmp", 1);
+
+    std::wstring version, url;
+    int rotationTime = 0;
+    std::vector<std::wstring> banners;
+    bool osTooOld = false;
+    const bool ok = ParseUpdateInfo(kMinimal, kInfoUrl, version, url, rotationTime, banners, osTooOld);
+    fs::current_path(oldWorking);
+    ::setenv("HOME", oldHome.c_str(), 1);
+
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(version, L"5.2");
+    EXPECT_EQ(url, L"http://dl.tessaloom.example/dl/info/VLQSetup.msi");
+    EXPECT_TRUE(fs::is_empty(working / "tmp")) << "the copy was not removed";
+    EXPECT_TRUE(fs::exists(home / "tmp" / "qzt00001.ini"));
 }
 
 // Caps the size of files this process may write, so that writing the copy fails

@@ -1,0 +1,39 @@
+#include "platform/initext.h"
+
+namespace platform {
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f'; }
+
+// Items one line can cost: the line itself, and for a section or key line its
+// entry or section plus one section for every '/' in it (counted over the
+// whole line, value included: an over-count never refuses a real file).
+size_t LineItems(const wchar_t* line, size_t length, size_t slashes) {
+    size_t first = 0;
+    while (first < length && IsBlank(line[first])) ++first;
+    if (first == length || line[first] == L';' || line[first] == L'#') return 1;
+    return 2 + slashes;
+}
+
+}  // namespace
+
+bool IsIniTextWithinLimits(const wchar_t* text, size_t length) {
+    size_t items = 0;
+    size_t start = 0;
+    while (start < length) {
+        size_t end = start;
+        size_t slashes = 0;
+        for (; end < length && text[end] != L'\n' && text[end] != L'\r'; ++end)
+            if (text[end] == L'/') ++slashes;
+        if (slashes > kIniMaxNesting) return false;
+        items += LineItems(text + start, end - start, slashes);
+        if (items > kIniMaxItems) return false;
+        // CR LF ends one line, not two.
+        if (end + 1 < length && text[end] == L'\r' && text[end + 1] == L'\n') ++end;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace platform
