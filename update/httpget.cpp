@@ -82,22 +82,13 @@ std::string MakeHttpGetRequest(const std::string& host, const std::string& targe
            "\r\n";
 }
 
-int ParseHttpStatus(const std::string& statusLine) {
-    // "HTTP/" digits "." digits " " three digits, then the end or " " and a reason.
-    size_t i = 5;
-    if (statusLine.compare(0, i, "HTTP/") != 0) return 0;
-    const size_t majorStart = i;
-    while (i < statusLine.size() && IsDigit(statusLine[i])) ++i;
-    if (i == majorStart || i >= statusLine.size() || statusLine[i] != '.') return 0;
-    const size_t minorStart = ++i;
-    while (i < statusLine.size() && IsDigit(statusLine[i])) ++i;
-    if (i == minorStart || i >= statusLine.size() || statusLine[i] != ' ') return 0;
-    ++i;
-    if (statusLine.size() < i + 3 || !IsDigit(statusLine[i]) || !IsDigit(statusLine[i + 1]) ||
-        !IsDigit(statusLine[i + 2]))
-        return 0;
-    if (statusLine.size() > i + 3 && statusLine[i + 3] != ' ') return 0;
-    return std::stoi(statusLine.substr(i, 3));
+bool IsHttpSuccessStatus(const std::string& statusLine) {
+    if (statusLine.find("HTTP/") == std::string::npos) return false;
+    const size_t first = statusLine.find_first_not_of(' ');
+    const size_t gap = statusLine.find(' ', first);
+    const size_t status = statusLine.find_first_not_of(' ', gap);
+    if (status == std::string::npos) return false;
+    return statusLine[status] >= '1' && statusLine[status] <= '3';
 }
 
 long long ParseHttpContentLength(const std::string& head) {
@@ -143,8 +134,7 @@ HttpGetOutcome HttpGet(const std::string& host, const std::string& target, const
     if (!WriteAll(socket, MakeHttpGetRequest(host, target, extraHeaders))) return HttpGetOutcome::Failed;
     std::string head, rest;
     if (!ReadHead(socket, head, rest)) return HttpGetOutcome::Failed;
-    reply.status = ParseHttpStatus(head.substr(0, head.find("\r\n")));
-    if (reply.status < 100 || reply.status > 399) return HttpGetOutcome::Failed;
+    if (!IsHttpSuccessStatus(head.substr(0, head.find("\r\n")))) return HttpGetOutcome::Failed;
     ReadBody(socket, ParseHttpContentLength(head), maxBodyBytes, std::move(rest), reply);
     return HttpGetOutcome::Replied;
 }

@@ -10,13 +10,12 @@
 constexpr size_t kHttpMaxHeadBytes = 64 * 1024;
 
 enum class HttpGetOutcome {
-    Replied,       // a status line of 1xx-3xx and the headers were read
+    Replied,       // a successful status line (IsHttpSuccessStatus) and the headers were read
     HostNotFound,  // the host name does not resolve
     Failed,        // no connection, no readable head, or a status of 4xx and up
 };
 
 struct HttpGetReply {
-    int status = 0;
     // What arrived of the body, up to the cap; a body that breaks off keeps what came.
     std::string body;
     bool bodyTooLong = false;  // more than the cap was announced or sent; `body` is then empty
@@ -31,8 +30,10 @@ HttpGetOutcome HttpGet(const std::string& host, const std::string& target, const
 // `extraHeaders` (complete lines, each ending in CR LF) and the blank line.
 std::string MakeHttpGetRequest(const std::string& host, const std::string& target, const std::string& extraHeaders);
 
-// The status code of a status line "HTTP/<major>.<minor> <three digits>[ reason]", or 0.
-int ParseHttpStatus(const std::string& statusLine);
+// Whether a status line lets the body be read, decided as the toolkit's HTTP
+// client decides it: the line holds "HTTP/" and its second token, between
+// spaces (a run of spaces counts as one), begins with 1, 2 or 3.
+bool IsHttpSuccessStatus(const std::string& statusLine);
 
 // The Content-Length of a reply head (status line and header lines, CR LF
 // separated), or -1 when there is none or it is not a plain decimal number.

@@ -151,6 +151,15 @@ HOSTILE = {
     "hostile-update-reset-mid-body": hostile_update("update-reset-mid-body", [NOT_FOUND], "200"),
     "hostile-update-silent": hostile_update("update-silent", [NOT_FOUND], None,
                                             not_before=UPDATE_TIMEOUT, within=UPDATE_TIMEOUT + 6),
+    # Within the size cap, but nothing a real file holds: refused before the
+    # INI reader could run out of stack or memory on it.
+    "hostile-update-deep-section": hostile_update("update-deep-section", [NOT_FOUND], "200"),
+    "hostile-update-deep-banner-key": hostile_update("update-deep-banner-key", [NOT_FOUND], "200"),
+    "hostile-update-empty-lines": hostile_update("update-empty-lines", [NOT_FOUND], "200"),
+    "hostile-update-short-lines": hostile_update("update-short-lines", [NOT_FOUND], "200"),
+    # The status line is read as loosely as the toolkit's HTTP client reads it.
+    "hostile-update-status-two-spaces": hostile_update("update-status-two-spaces", [FINAL], "200"),
+    "hostile-update-status-no-reason-space": hostile_update("update-status-no-reason-space", [FINAL], "200OK"),
     # Values of the file are never expanded: the browser gets them as written.
     "hostile-update-expandable": hostile_update("update-expandable", [FINAL], "200",
                                                 browser=[EXPANDABLE_SETUP_URL]),

@@ -153,6 +153,17 @@ def update_behaviours():
     head, rest = good.split(b"\r\n\r\n", 1)
     latin1 = info.replace(b"; Corvellan 5.2", b"; Corvellan 5.2 \xe9t\xe9")
     endless = b"x" * 65536
+    # Texts inside the size cap that no real file resembles: nesting that
+    # would take the INI reader's whole stack, lines that would cost it
+    # two heap objects each.
+    deep_section = info + b"[a" + b"/a" * 150000 + b"]\r\n"
+    deep_key = info + b"[BANNERS]\r\n" + b"a/" * 150000 + b"a=1\r\n"
+    empty_lines = info + b"\n" * (1024 * 1024 - len(info))
+    short_lines = info + b"a=b\n" * ((1024 * 1024 - len(info)) // 4)
+
+    def plain(body):
+        return lambda p: p.send(http("200 OK", [length(body)], body))
+
     return {
         "update-slow-header": ("200 OK", lambda p: p.send_slowly(
             [head[:6], head[6:15], head[15:], b"\r\n\r\n" + rest], 2.0)),
@@ -171,6 +182,15 @@ def update_behaviours():
                                                        time.sleep(0.2), p.reset())),
         "update-silent": (None, lambda p: p.hold()),
         "update-expandable": ("200 OK", lambda p: p.send(http("200 OK", [length(EXPANDABLE_INFO)], EXPANDABLE_INFO))),
+        "update-deep-section": ("200 OK", plain(deep_section)),
+        "update-deep-banner-key": ("200 OK", plain(deep_key)),
+        "update-empty-lines": ("200 OK", plain(empty_lines)),
+        "update-short-lines": ("200 OK", plain(short_lines)),
+        # Status lines the toolkit's HTTP client reads as success.
+        "update-status-two-spaces": ("200 OK", lambda p: p.send(
+            b"HTTP/1.0  200 OK\r\n" + ("%s\r\n\r\n" % length(info)).encode() + info)),
+        "update-status-no-reason-space": ("200OK", lambda p: p.send(
+            b"HTTP/1.1 200OK\r\n" + ("%s\r\n\r\n" % length(info)).encode() + info)),
     }
 
 

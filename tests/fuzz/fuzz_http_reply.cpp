@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <wx/strconv.h>
 
@@ -33,9 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string head = reply.substr(0, headEnd == std::string::npos ? reply.size() : headEnd + 2);
     const std::string body = headEnd == std::string::npos ? std::string() : reply.substr(headEnd + 4);
 
-    const int status = ParseHttpStatus(head.substr(0, head.find("\r\n")));
-    Check(status >= 0 && status <= 999);
-    Check(status == 0 || head.compare(0, 5, "HTTP/") == 0);
+    // The toolkit's client's reading, spelt another way: the tokens between
+    // spaces, the second one's first digit.
+    const std::string statusLine = head.substr(0, head.find("\r\n"));
+    std::vector<std::string> tokens(1);
+    for (const char c : statusLine) {
+        if (c != ' ')
+            tokens.back() += c;
+        else if (!tokens.back().empty())
+            tokens.emplace_back();
+    }
+    if (tokens.back().empty()) tokens.pop_back();
+    const bool success = statusLine.find("HTTP/") != std::string::npos && tokens.size() >= 2 &&
+                         tokens[1][0] >= '1' && tokens[1][0] <= '3';
+    Check(IsHttpSuccessStatus(statusLine) == success);
 
     const long long length = ParseHttpContentLength(head);
     Check(length >= -1);

@@ -10,28 +10,32 @@ namespace {
 
 struct StatusCase {
     const char* line;
-    int status;
+    bool success;
 };
 
 std::ostream& operator<<(std::ostream& os, const StatusCase& c) { return os << '"' << c.line << '"'; }
 
-class ParseHttpStatusTable : public ::testing::TestWithParam<StatusCase> {};
+class StatusLineTable : public ::testing::TestWithParam<StatusCase> {};
 
-TEST_P(ParseHttpStatusTable, ReadsTheCodeOfAWellFormedLineOnly) {
-    EXPECT_EQ(ParseHttpStatus(GetParam().line), GetParam().status);
+// The toolkit's client reads the second space-separated token and looks at
+// its first digit only; the update check reads a status line no more strictly.
+TEST_P(StatusLineTable, LetsTheBodyBeReadAsTheToolkitsClientWould) {
+    EXPECT_EQ(IsHttpSuccessStatus(GetParam().line), GetParam().success);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ParseHttpStatusTable,
-    ::testing::Values(StatusCase{"HTTP/1.0 200 OK", 200}, StatusCase{"HTTP/1.1 404 Not Found", 404},
-                      StatusCase{"HTTP/1.0 302", 302}, StatusCase{"HTTP/2.0 100 Continue", 100},
-                      StatusCase{"HTTP/10.11 503 x", 503}, StatusCase{"HTTP/1.0 999 ", 999},
-                      StatusCase{"", 0}, StatusCase{"HTTP/1.0", 0}, StatusCase{"HTTP/1.0 ", 0},
-                      StatusCase{"HTTP/1.0 20", 0}, StatusCase{"HTTP/1.0 2000", 0}, StatusCase{"HTTP/1.0 2x0 OK", 0},
-                      StatusCase{"HTTP/1.0  200 OK", 0}, StatusCase{"HTTP/1 200 OK", 0},
-                      StatusCase{"HTTP/.1 200 OK", 0}, StatusCase{"http/1.0 200 OK", 0},
-                      StatusCase{" HTTP/1.0 200 OK", 0}, StatusCase{"SSH-2.0-OpenSSH_9.2", 0},
-                      StatusCase{"HTTP/1.0 -20 OK", 0}));
+    Lines, StatusLineTable,
+    ::testing::Values(StatusCase{"HTTP/1.0 200 OK", true}, StatusCase{"HTTP/1.1 302 Found", true},
+                      StatusCase{"HTTP/2.0 100 Continue", true}, StatusCase{"HTTP/1.0 399", true},
+                      // Runs of spaces count as one; the token need not stand alone.
+                      StatusCase{"HTTP/1.0  200 OK", true}, StatusCase{"HTTP/1.1 200OK", true},
+                      StatusCase{" HTTP/1.0 200 OK", true}, StatusCase{"HTTP/1 2", true},
+                      StatusCase{"HTTP/1.0 2000", true},
+                      StatusCase{"HTTP/1.1 404 Not Found", false}, StatusCase{"HTTP/1.0 500 x", false},
+                      StatusCase{"HTTP/1.0 020 OK", false}, StatusCase{"HTTP/1.0 -200 OK", false},
+                      StatusCase{"HTTP/1.0\t200 OK", false}, StatusCase{"HTTP/1.0", false},
+                      StatusCase{"HTTP/1.0   ", false}, StatusCase{"", false},
+                      StatusCase{"http/1.0 200 OK", false}, StatusCase{"SSH-2.0-OpenSSH_9.2 200", false}));
 
 struct LengthCase {
     const char* head;
