@@ -3,6 +3,7 @@
 // store under a private configuration home.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/fileconf.h>
 #include <wx/toplevel.h>
@@ -103,31 +107,76 @@ TEST(RegisterBrand, RecordsTheBrandOfTheNameItRunsUnder) {
     EXPECT_TRUE(wxTopLevelWindows.empty()) << "no window exists before the splash";
 }
 
+// Ends the process with a message should the brand step not come back in time.
+class Watchdog {
+public:
+    explicit Watchdog(unsigned seconds) {
+        std::signal(SIGALRM, [](int) {
+            static const char message[] = "the brand step still runs after its time: it waits on the store\n";
+            (void)!write(2, message, sizeof message - 1);
+            _exit(1);
+        });
+        alarm(seconds);
+    }
+    ~Watchdog() { alarm(0); }
+};
+
+// A store that cannot be written, or that no writer of ours made (nesting the
+// toolkit's INI class cannot free, a FIFO that would never deliver), is left
+// as it is; the user hears nothing of it and the run goes on.
 TEST(RegisterBrand, AStoreThatCannotBeWrittenCostsNoMessageAndTheRunGoesOn) {
     const ProgramRun* run = ThisRun();
     ASSERT_NE(run, nullptr);
-    std::string pattern = (fs::temp_directory_path() / "tessaloom-brand-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
-    const fs::path blocker = root / "blocker";
-    std::ofstream(blocker) << "a regular file where a folder should be\n";
+    std::string deep = "[a";
+    for (int i = 0; i < 150000; ++i) deep += "/a";
+    deep += "]\n";
+    enum class Kind { FileForFolder, NestedStore, Fifo };
+    for (const Kind kind : {Kind::FileForFolder, Kind::NestedStore, Kind::Fifo}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        std::string pattern = (fs::temp_directory_path() / "tessaloom-brand-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        const fs::path root = pattern;
+        fs::path configHome = root / "config";
+        fs::path obstacle = root / "config" / "tessaloom-registry" / "HKEY_CURRENT_USER.ini";
+        std::string contents = deep;
+        if (kind == Kind::FileForFolder) {
+            obstacle = root / "blocker";
+            configHome = obstacle / "config";
+            contents = "a regular file where a folder should be\n";
+        }
+        fs::create_directories(obstacle.parent_path());
+        if (kind == Kind::Fifo)
+            ASSERT_EQ(mkfifo(obstacle.c_str(), 0600), 0);
+        else
+            std::ofstream(obstacle, std::ios::binary) << contents;
 
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const std::optional<std::string> savedHome = configHome ? std::optional<std::string>(configHome) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", (blocker / "config").c_str(), 1);
-    MessageCatcher catcher;
-    App().RegisterBrand();
-    if (savedHome)
-        setenv("XDG_CONFIG_HOME", savedHome->c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
+        const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+        const std::optional<std::string> saved = savedConfig ? std::optional<std::string>(savedConfig) : std::nullopt;
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        MessageCatcher catcher;
+        {
+            const Watchdog watchdog(20);
+            App().RegisterBrand();
+        }
+        if (saved)
+            setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
 
-    ExpectMessagesOfRun(*run, catcher.messages);
-    std::ifstream in(blocker);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-              "a regular file where a folder should be\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
-    fs::remove_all(root);
+        ExpectMessagesOfRun(*run, catcher.messages);
+        if (kind != Kind::Fifo) {
+            std::ifstream in(obstacle, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), contents);
+        }
+        size_t entries = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            (void)entry;
+            ++entries;
+        }
+        // Nothing but the obstacle and its folders; the lock file of a store folder that exists is the writer's own.
+        EXPECT_LE(entries, kind == Kind::FileForFolder ? 1u : 4u);
+        fs::remove_all(root);
+    }
 }
 
 }  // namespace
