@@ -76,14 +76,16 @@ TEST_P(UpdateCheckAgainstNginx, ShowsItsOneMessageAfterOneRequest) {
     EXPECT_TRUE(run.busyAtEveryMessage) << "the busy cursor goes off only when the check returns";
     EXPECT_FALSE(run.busyAfter);
 
-    std::vector<std::string> requests = AccessLog();
+    std::vector<std::string> requests = AccessLogOfAtLeast(c.target ? logged + 1 : logged);
     requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(logged));
     if (!c.target) {
         EXPECT_TRUE(requests.empty()) << requests.front();
         return;
     }
     // One request only: a redirection is not followed.
-    ASSERT_EQ(requests.size(), 1u) << requests.back();
+    ASSERT_EQ(requests.size(), 1u) << (requests.empty() ? "nginx logged no request within " +
+                                                              std::to_string(kAccessLogWait.count()) + " s"
+                                                        : requests.back());
     const std::string& line = requests[0];
     const size_t blank = line.rfind(' ');
     ASSERT_NE(blank, std::string::npos) << line;

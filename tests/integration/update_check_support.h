@@ -2,12 +2,14 @@
 // one run of CheckForUpdate with its messages caught.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,22 @@ inline std::vector<std::string> AccessLog() {
     std::vector<std::string> lines;
     std::ifstream in(Env("TESSALOOM_NGINX_LOG"));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// How long a test waits for nginx to log a request it has already answered.
+inline constexpr std::chrono::seconds kAccessLogWait{10};
+
+// nginx writes a request's line only after it has sent the reply, so a client
+// that has read the reply can be faster than the log: wait for at least
+// `count` lines, but no longer than kAccessLogWait.
+inline std::vector<std::string> AccessLogOfAtLeast(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + kAccessLogWait;
+    std::vector<std::string> lines = AccessLog();
+    while (lines.size() < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lines = AccessLog();
+    }
     return lines;
 }
 
