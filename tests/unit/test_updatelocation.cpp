@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/updatelocation.h"
+#include "tests/tables/ansi_cases.h"
 
 namespace {
 
@@ -33,22 +34,7 @@ TEST(UpdateLocationFromReply, TakesFieldTwoWhenTheStatusIsOk) {
 }
 
 TEST(WidenServiceReply, ReadsBytesAsWindows1252NotUtf8) {
-    struct Case {
-        std::string narrow;
-        std::wstring wide;
-    };
-    const Case cases[] = {
-        {"OK|x|http://h/u.ini", L"OK|x|http://h/u.ini"},
-        {"caf\xe9", L"caf\u00e9"},
-        {"\x80\x8a\x99\x9f", L"\u20ac\u0160\u2122\u0178"},
-        {"\xa0\xff", L"\u00a0\u00ff"},
-        // UTF-8 for "é" is two characters of this code page.
-        {"\xc3\xa9", L"\u00c3\u00a9"},
-        // Bytes the code page leaves unassigned keep their value, as on Windows,
-        // and do not cost the rest of the text.
-        {"a\x81\x8d\x8f\x90\x9d" "b", L"a\u0081\u008d\u008f\u0090\u009d" L"b"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(WidenServiceReply(c.narrow), c.wide);
+    for (const AnsiCase& c : kAnsiCases) EXPECT_EQ(WidenServiceReply(c.narrow), c.wide);
 }
 
 TEST(WidenServiceReply, EveryByteBecomesOneCharacter) {
