@@ -7,16 +7,15 @@
 #include <wx/fs_mem.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/sysopt.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/constants.h"
-#include "app/message.h"
 #include "embedded/dialogs_xrc.h"
 #include "platform/system.h"
+#include "ui/message.h"
 #include "ui/splashwnd.h"
 #include "update/installedversion.h"
 #include "update/updatecheck.h"
@@ -79,15 +78,13 @@ void CTessaLoomApp::RunMainSequence() {
     std::wstring updateInfoUrl;
     if (!GetUpdateLocation(updateInfoUrl)) return;
 
-    const std::wstring installedVersion = GetInstalledVersion();
+    const std::wstring installedVersion = GetInstalledVersion(g_installedExePath);
     SetSplashProgress(100);
 
     std::wstring setupUrl;
     if (!CheckForUpdate(installedVersion, updateInfoUrl, setupUrl)) return;
 
-    CloseSplash();
-    wxMessageBox(L"The setup download will begin now.\nAfter it's downloaded, please run the " + g_setupFileName,
-                 "Message", wxOK | wxCENTRE, nullptr);
+    ShowMessage(kSetupDownloadBegins + g_setupFileName);
     wxLaunchDefaultBrowser(setupUrl, 0);
 }
 
@@ -100,9 +97,4 @@ void CTessaLoomApp::SetSplashProgress(int percentage) {
     if (m_splash) m_splash->SetProgress(percentage);
 }
 
-void CTessaLoomApp::CloseSplash() {
-    if (m_splash) {
-        delete m_splash.get();
-        m_splash = nullptr;
-    }
-}
+void CTessaLoomApp::CloseSplash() { CSplashWnd::CloseOpenSplash(); }

@@ -2,10 +2,10 @@
 
 #include "app/app.h"
 #include "app/constants.h"
-#include "app/message.h"
 #include "utilities/file.h"
 #include "utilities/mfc/stdstring.h"
 #include "utilities/registry.h"
+#include "ui/message.h"
 
 std::wstring BrandFromAppName(const std::wstring& appName, bool& found) {
     // The toolkit has already dropped folder and extension; this keeps only what
@@ -27,7 +27,7 @@ std::wstring BrandFromAppName(const std::wstring& appName, bool& found) {
 void CTessaLoomApp::RegisterBrand() {
     bool found = false;
     const std::wstring brand = BrandFromAppName(GetAppName().ToStdWstring(), found);
-    if (!found) ShowMessage(L"Brand not found!");
+    if (!found) ShowMessage(kBrandNotFound);
 
     // The handle given here is replaced by the open or the create below.
     CRegistry key(platform::kHKeyLocalMachine);

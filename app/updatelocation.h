@@ -5,12 +5,11 @@
 
 // Function codes of the web method "WSZQF".
 enum ZQFunction {
-    zqGetWebOptions = 0,
-    zqGetUpdateLocation = 1,
+    kZQGetWebOptions = 0,
+    kZQGetUpdateLocation = 1,
 };
 
-// Widens the reply as the ANSI code page (Windows-1252) does; every byte maps
-// to one character, so no reply is ever lost to the conversion.
+// Widens the reply with the system's ANSI code page (platform/codepage.h).
 std::wstring WidenServiceReply(const std::string& reply);
 
 // The update-info URL named by a reply "status|...|url|...": field 2 when field 0

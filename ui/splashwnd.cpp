@@ -3,6 +3,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "embedded/splash_png.h"
 
@@ -11,8 +12,11 @@ wxBEGIN_EVENT_TABLE(CSplashWnd, wxSplashScreen)
 wxEND_EVENT_TABLE()
 
 namespace {
-// The window style: no frame border, above other windows.
+// No frame border, above other windows.
 constexpr long kSplashWindowStyle = wxBORDER_NONE | wxSTAY_ON_TOP;
+
+// Cleared by the toolkit when the window goes, whoever closes it.
+wxWeakRef<CSplashWnd> g_openSplash;
 }  // namespace
 
 wxBitmap CSplashWnd::CreateSplashBitmap() {
@@ -33,10 +37,15 @@ CSplashWnd::CSplashWnd()
     // On GTK every repaint of the image window wipes what was drawn over it, so
     // the window that shows the picture draws the bar itself.
     GetSplashWindow()->Bind(wxEVT_PAINT, &CSplashWnd::OnImagePaint, this);
+    g_openSplash = this;
     wxSafeYield(nullptr, false);
 }
 
 CSplashWnd::~CSplashWnd() = default;
+
+void CSplashWnd::CloseOpenSplash() {
+    if (g_openSplash) delete g_openSplash.get();
+}
 
 int CSplashWnd::FilterEvent(wxEvent&) {
     // The toolkit's splash closes on any key or click; this one does not.

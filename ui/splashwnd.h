@@ -1,5 +1,5 @@
 // CSplashWnd: the borderless 300x80 splash picture with a thin progress bar.
-// It stays open until the program deletes it: clicks and keys do not close it.
+// It stays open until the program closes it: clicks and keys do not close it.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -14,6 +14,10 @@ public:
     ~CSplashWnd() override;
 
     int FilterEvent(wxEvent& event) override;
+
+    // Deletes the splash window that is open, if any: the newest one made,
+    // unless the system has closed it already.
+    static void CloseOpenSplash();
 
     void SetProgress(int percentage);
     int GetProgress() const { return m_progress; }

@@ -2,20 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 
-#include <wx/sckaddr.h>
 #include <wx/socket.h>
 #include <wx/string.h>
 #include <wx/version.h>
 
-#include "utilities/socketcloser.h"
+#include "utilities/decimal.h"
+#include "utilities/wire.h"
 
 namespace {
 
 const char kHeadEnd[] = "\r\n\r\n";
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Appends what arrives within one wait, at most `most` bytes. False at the end
 // of the stream, after a wait that timed out, or on an error: the socket gives
@@ -26,15 +23,6 @@ bool ReadSome(wxSocketClient& socket, std::string& into, size_t most) {
     const size_t count = socket.LastCount();
     into.append(buffer, count);
     return count != 0;
-}
-
-bool WriteAll(wxSocketClient& socket, const std::string& bytes) {
-    for (size_t sent = 0; sent < bytes.size();) {
-        socket.Write(bytes.data() + sent, static_cast<wxUint32>(bytes.size() - sent));
-        if (socket.LastCount() == 0) return false;
-        sent += socket.LastCount();
-    }
-    return true;
 }
 
 // Reads up to the blank line after the headers; `rest` receives the bytes that
@@ -105,12 +93,10 @@ long long ParseHttpContentLength(const std::string& head) {
         const size_t first = line.find_first_not_of(" \t", name.size());
         const size_t last = line.find_last_not_of(" \t");
         if (first == std::string::npos) return -1;
-        long long value = 0;
-        for (size_t i = first; i <= last; ++i) {
-            if (!IsDigit(line[i])) return -1;
-            value = value > (LLONG_MAX - 9) / 10 ? LLONG_MAX : value * 10 + (line[i] - '0');
-        }
-        return value;
+        const char* digits = line.data() + first;
+        const char* const digitsEnd = line.data() + last + 1;
+        const long long value = ReadDecimalDigits(digits, digitsEnd);
+        return digits == digitsEnd ? value : -1;
     }
     return -1;
 }
@@ -118,23 +104,26 @@ long long ParseHttpContentLength(const std::string& head) {
 HttpGetOutcome HttpGet(const std::string& host, const std::string& target, const std::string& extraHeaders,
                        unsigned timeoutSeconds, size_t maxBodyBytes, HttpGetReply& reply) {
     reply = HttpGetReply();
-    wxIPV4address address;
-    // The toolkit asserts on an empty name; it cannot resolve either way.
-    if (host.empty() || !address.Hostname(host)) return HttpGetOutcome::HostNotFound;
-    address.Service(80);
-
     // Not wxSOCKET_BLOCK: with it the toolkit waits past the time-out, until
     // the peer closes. Without it the toolkit dispatches events while it waits
     // only inside a running event loop, and the check runs before there is one.
     wxSocketClient socket(wxSOCKET_NONE);
     socket.SetTimeout(static_cast<long>(timeoutSeconds));
-    if (!socket.Connect(address, true)) return HttpGetOutcome::Failed;
+    switch (ConnectSocket(socket, host, 80)) {
+    case ConnectResult::kHostNotFound:
+        return HttpGetOutcome::kHostNotFound;
+    case ConnectResult::kFailed:
+        return HttpGetOutcome::kFailed;
+    case ConnectResult::kConnected:
+        break;
+    }
     const SocketCloser closer(socket);
 
-    if (!WriteAll(socket, MakeHttpGetRequest(host, target, extraHeaders))) return HttpGetOutcome::Failed;
+    const std::string request = MakeHttpGetRequest(host, target, extraHeaders);
+    if (!WriteAll(socket, request.data(), request.size())) return HttpGetOutcome::kFailed;
     std::string head, rest;
-    if (!ReadHead(socket, head, rest)) return HttpGetOutcome::Failed;
-    if (!IsHttpSuccessStatus(head.substr(0, head.find("\r\n")))) return HttpGetOutcome::Failed;
+    if (!ReadHead(socket, head, rest)) return HttpGetOutcome::kFailed;
+    if (!IsHttpSuccessStatus(head.substr(0, head.find("\r\n")))) return HttpGetOutcome::kFailed;
     ReadBody(socket, ParseHttpContentLength(head), maxBodyBytes, std::move(rest), reply);
-    return HttpGetOutcome::Replied;
+    return HttpGetOutcome::kReplied;
 }

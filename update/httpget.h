@@ -10,9 +10,9 @@
 constexpr size_t kHttpMaxHeadBytes = 64 * 1024;
 
 enum class HttpGetOutcome {
-    Replied,       // a successful status line (IsHttpSuccessStatus) and the headers were read
-    HostNotFound,  // the host name does not resolve
-    Failed,        // no connection, no readable head, or a status of 4xx and up
+    kReplied,       // a successful status line (IsHttpSuccessStatus) and the headers were read
+    kHostNotFound,  // the host name does not resolve
+    kFailed,        // no connection, no readable head, or a status of 4xx and up
 };
 
 struct HttpGetReply {

@@ -5,17 +5,16 @@
 
 #include <wx/filefn.h>
 
-#include "app/constants.h"
 #include "platform/shellfolders.h"
 #include "utilities/fileversion.h"
 #include "utilities/mfc/stdstring.h"
 #include "utilities/folders.h"
 
-std::wstring JoinInstalledExePath(const std::wstring& programFiles) {
+std::wstring JoinInstalledExePath(const std::wstring& programFiles, const std::wstring& productPath) {
     std::wstring folder = programFiles;
     while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
     while (!folder.empty() && folder.back() == L'/') folder.pop_back();
-    return folder + g_installedExePath;
+    return folder + productPath;
 }
 
 std::wstring ReduceFileVersion(const std::wstring& fileVersion) {
@@ -27,8 +26,8 @@ std::wstring ReduceFileVersion(const std::wstring& fileVersion) {
     return result;
 }
 
-std::wstring GetInstalledVersion() {
-    std::wstring path = JoinInstalledExePath(GetSpecialFolderPath(platform::kCsidlProgramFiles));
+std::wstring GetInstalledVersion(const std::wstring& productPath) {
+    std::wstring path = JoinInstalledExePath(GetSpecialFolderPath(platform::kCsidlProgramFiles), productPath);
     // The product path is written with backslashes; the file system may want
     // its own separator.
     std::replace(path.begin(), path.end(), L'\\', static_cast<wchar_t>(wxFILE_SEP_PATH));

@@ -3,15 +3,16 @@
 
 #include <string>
 
-// Major and minor number of the installed product's FileVersion ("5.1"), "0"
-// when the product is not installed, or the empty text when its executable
+// Major and minor number of the FileVersion ("5.1") of the product whose
+// executable lies at `productPath` below Program Files ("\Maker\Product\x.exe"),
+// "0" when the product is not installed, or the empty text when its executable
 // carries no version text.
-std::wstring GetInstalledVersion();
+std::wstring GetInstalledVersion(const std::wstring& productPath);
 
-// The installed executable's path below `programFiles`, with the folder's
-// trailing backslashes and then its trailing slashes removed so that exactly
-// the separator of the product path joins them.
-std::wstring JoinInstalledExePath(const std::wstring& programFiles);
+// `productPath` below `programFiles`, with the folder's trailing backslashes
+// and then its trailing slashes removed so that exactly the separator that
+// begins the product path joins them.
+std::wstring JoinInstalledExePath(const std::wstring& programFiles, const std::wstring& productPath);
 
 // A FileVersion text reduced to "major.minor" (commas count as points, fields
 // trimmed); a text with fewer than two fields is returned with its commas

@@ -7,8 +7,5 @@
 // otherwise false after exactly one message has been shown.
 bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& updateInfoUrl, std::wstring& setupUrl);
 
-// The URL followed by "?p=" and the current time in seconds since 1970.
-std::wstring MakeNoCacheURL(const std::wstring& url);
-
 // True when `offered`, read as a decimal number, is greater than `installed`.
 bool IsNewerVersion(const std::wstring& installed, const std::wstring& offered);

@@ -1,10 +1,10 @@
 #include "update/updatefetch.h"
 
+#include <ctime>
+
 #include <wx/strconv.h>
 #include <wx/uri.h>
 
-#include "update/httpget.h"
-#include "update/updatecheck.h"
 
 namespace {
 
@@ -26,6 +26,11 @@ bool HasSequenceOutsideUtf8(const std::string& body) {
 
 }  // namespace
 
+std::wstring MakeNoCacheURL(const std::wstring& url) {
+    const long long now = static_cast<long long>(std::time(nullptr));
+    return wxString::Format(L"%s?p=%lld", url, now).ToStdWstring();
+}
+
 std::wstring MakeRequestTarget(const std::wstring& path, const std::wstring& query) {
     return (path.empty() ? std::wstring(L"/") : path) + L"?" + query;
 }
@@ -42,7 +47,7 @@ bool DecodeUpdateInfoBody(const std::string& body, std::wstring& text) {
     return true;
 }
 
-FetchOutcome FetchUpdateInfo(const std::wstring& updateInfoUrl, std::wstring& text, unsigned timeoutSeconds) {
+HttpGetOutcome FetchUpdateInfo(const std::wstring& updateInfoUrl, std::wstring& text, unsigned timeoutSeconds) {
     text.clear();
     // The parts are used as the parser gives them, whether or not it liked the
     // URL; it hands them back escaped, so they are plain ASCII.
@@ -54,15 +59,8 @@ FetchOutcome FetchUpdateInfo(const std::wstring& updateInfoUrl, std::wstring& te
     // The host alone: the scheme and any port in the URL are not used, so the
     // fetch is always plain HTTP on port 80.
     HttpGetReply reply;
-    switch (HttpGet(host, target, "Content-type: text/html; charset=utf-8\r\n", timeoutSeconds, kUpdateInfoMaxBytes,
-                    reply)) {
-    case HttpGetOutcome::HostNotFound:
-        return FetchOutcome::HostNotFound;
-    case HttpGetOutcome::Failed:
-        return FetchOutcome::Failed;
-    case HttpGetOutcome::Replied:
-        break;
-    }
-    if (!reply.bodyTooLong) DecodeUpdateInfoBody(reply.body, text);
-    return FetchOutcome::Fetched;
+    const HttpGetOutcome outcome = HttpGet(host, target, "Content-type: text/html; charset=utf-8\r\n",
+                                           timeoutSeconds, kUpdateInfoMaxBytes, reply);
+    if (outcome == HttpGetOutcome::kReplied && !reply.bodyTooLong) DecodeUpdateInfoBody(reply.body, text);
+    return outcome;
 }

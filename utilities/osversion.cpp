@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/osversion.h"
+#include "utilities/decimal.h"
 #include "utilities/mfc/stdstring.h"
 
 namespace {
@@ -16,11 +17,8 @@ int RuntimeWtoi(const std::wstring& text) {
     while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        value = value * 10 + (text[i] - L'0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
+    const wchar_t* digits = text.data() + i;
+    long long value = ReadDecimalDigits(digits, text.data() + text.size());
     if (negative) value = -value;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;

@@ -1,3 +1,6 @@
+#include <cstring>
+
+#include "utilities/decimal.h"
 #include "utilities/zqws.h"
 
 namespace {
@@ -7,18 +10,12 @@ const int kLengthFieldSize = sizeof kLengthField - 1;
 
 bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// atoi's reading (white space, one sign, decimal digits up to the first other
-// character), except that a value past the int range saturates instead of
-// wrapping, so that no overflowing length can come out small and positive.
+// atoi's reading: white space, one sign, decimal digits up to the first other character.
 long long ReadDecimal(const char* text) {
-    const long long kSaturated = 1LL << 40;
     while (IsCSpace(*text)) ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
-    long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        if (value < kSaturated) value = value * 10 + (*text - '0');
-    }
+    const long long value = ReadDecimalDigits(text, text + std::strlen(text));
     return negative ? -value : value;
 }
 

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include <wx/debug.h>
-#include <wx/sckaddr.h>
 #include <wx/socket.h>
-#include <wx/strconv.h>
 
 #include "platform/system.h"
-#include "utilities/socketcloser.h"
+#include "utilities/wire.h"
 #include "utilities/zqws.h"
 
 namespace {
@@ -53,17 +51,11 @@ int TakePending(wxSocketClient& s, char* buffer, int count, bool throughLineEnd)
 }  // namespace
 
 bool socket_connect(wxSocketClient& s, const char* host, int port) {
-    wxIPV4address address;
-    // A name that does not resolve leaves the address at 0.0.0.0, which this
-    // system connects to the local machine: it must fail here instead.
-    if (!address.Hostname(wxString(host, wxConvLibc))) return false;
-    address.Service(static_cast<unsigned short>(port));
-    return s.Connect(address, true);
+    return ConnectSocket(s, host ? host : "", static_cast<unsigned short>(port)) == ConnectResult::kConnected;
 }
 
 bool socket_write(wxSocketClient& s, const char* data, int length) {
-    s.Write(data, static_cast<wxUint32>(length));
-    return s.LastCount() == static_cast<wxUint32>(length);
+    return length >= 0 && WriteAll(s, data, static_cast<size_t>(length));
 }
 
 bool socket_read(wxSocketClient& s, char* buffer, int count, int seconds) {

@@ -7,8 +7,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/app.h"
-#include "app/message.h"
 #include "message_catcher.h"
+#include "ui/message.h"
 #include "ui/splashwnd.h"
 
 namespace {

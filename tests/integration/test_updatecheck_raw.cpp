@@ -98,7 +98,7 @@ TEST(UpdateCheckReply, WithoutLengthIsReadToTheEnd) {
         RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + kInfo);
     });
     std::wstring text;
-    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text), FetchOutcome::Fetched);
+    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text), HttpGetOutcome::kReplied);
     EXPECT_EQ(text, std::wstring(kInfo.begin(), kInfo.end()));
 }
 
@@ -131,7 +131,7 @@ TEST(UpdateCheckReply, SilentServerFailsAfterTheTimeOut) {
     });
     std::wstring text = L"left over";
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), FetchOutcome::Failed);
+    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), HttpGetOutcome::kFailed);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(text.empty());
     EXPECT_TRUE(closed.get_future().get()) << "the client hangs up once it gives up";
@@ -146,7 +146,7 @@ TEST(UpdateCheckReply, SilenceAfterTheHeadersEndsTheBody) {
         RawServer::WaitForClientClose(connection, 60);
     });
     std::wstring text;
-    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), FetchOutcome::Fetched);
+    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), HttpGetOutcome::kReplied);
     EXPECT_EQ(text, std::wstring(kInfo.begin(), kInfo.end()));
 }
 
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         RawReply{"head_above_its_limit", HeadOfSize(kHttpMaxHeadBytes + 1, kInfo) + kInfo, false, kInfoNotFound},
         RawReply{"nothing", "", false, kInfoNotFound},
         RawReply{"not_http", "SSH-2.0-OpenSSH_9.2\r\n\r\n" + kInfo, false, kInfoNotFound},
-        RawReply{"status_not_a_number", "HTTP/1.0 2x0 OK\r\n\r\n" + kInfo, false, kInfoNotFound},
+        RawReply{"status_not_a_number", "HTTP/1.0 OK 200\r\n\r\n" + kInfo, false, kInfoNotFound},
         RawReply{"status_403", "HTTP/1.0 403 Forbidden\r\n\r\n" + kInfo, false, kInfoNotFound},
         RawReply{"status_503", "HTTP/1.1 503 Service Unavailable\r\n\r\n" + kInfo, false, kInfoNotFound},
         // Cut inside the head: the toolkit's own HTTP client spins for ever on these.

@@ -2,6 +2,7 @@
 // version rules it is built from, and the Program Files folder itself.
 #include <gtest/gtest.h>
 
+#include "app/constants.h"
 #include "platform/shellfolders.h"
 #include "tests/unit/version_test_support.h"
 #include "update/installedversion.h"
@@ -50,7 +51,7 @@ TEST(JoinInstalledExePathTest, ExactlyOneSeparatorBeforeTheProductFolder) {
         {L"/opt/", L"/opt\\R9Solutions\\Corvellan\\Tarnwick.exe"},
         {L"", L"\\R9Solutions\\Corvellan\\Tarnwick.exe"},
     };
-    for (const auto& c : cases) EXPECT_EQ(JoinInstalledExePath(c.folder), c.path) << c.folder;
+    for (const auto& c : cases) EXPECT_EQ(JoinInstalledExePath(c.folder, g_installedExePath), c.path) << c.folder;
 }
 
 TEST(SpecialFolderPathTest, ProgramFilesComesFromTheEnvironmentElseOpt) {
@@ -97,31 +98,31 @@ protected:
 
 TEST_F(InstalledVersionTest, AbsentProductIsZero) {
     ASSERT_FALSE(m_folder.Path().empty());
-    EXPECT_EQ(GetInstalledVersion(), L"0");
+    EXPECT_EQ(GetInstalledVersion(g_installedExePath), L"0");
     fs::create_directories(ProductFolder());
-    EXPECT_EQ(GetInstalledVersion(), L"0");
+    EXPECT_EQ(GetInstalledVersion(g_installedExePath), L"0");
     fs::create_symlink(m_folder.Path() / "gone.exe", Executable());
-    EXPECT_EQ(GetInstalledVersion(), L"0");
+    EXPECT_EQ(GetInstalledVersion(g_installedExePath), L"0");
 }
 
 TEST_F(InstalledVersionTest, FixturesGiveMajorAndMinor) {
     for (const VersionCase& fixture : kVersionCases) {
         for (const char* format : kFormats) {
             Install(FixturePath(fixture.fixture, format));
-            EXPECT_EQ(GetInstalledVersion(), fixture.installedVersion) << fixture.fixture << format;
+            EXPECT_EQ(GetInstalledVersion(g_installedExePath), fixture.installedVersion) << fixture.fixture << format;
         }
     }
 }
 
 TEST_F(InstalledVersionTest, DirectoryAtTheExecutablesPathIsPresentWithoutVersion) {
     fs::create_directories(Executable());
-    EXPECT_EQ(GetInstalledVersion(), L"");
+    EXPECT_EQ(GetInstalledVersion(g_installedExePath), L"");
 }
 
 TEST_F(InstalledVersionTest, FileThatIsNoPeFileIsPresentWithoutVersion) {
     fs::create_directories(ProductFolder());
     WriteAll(Executable(), {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'});
-    EXPECT_EQ(GetInstalledVersion(), L"");
+    EXPECT_EQ(GetInstalledVersion(g_installedExePath), L"");
 }
 
 TEST_F(InstalledVersionTest, ProgramFilesWithTrailingSeparators) {
@@ -129,7 +130,7 @@ TEST_F(InstalledVersionTest, ProgramFilesWithTrailingSeparators) {
     const std::string folder = m_folder.Path().string();
     for (const std::string& given : {folder, folder + "/", folder + "///", folder + "\\", folder + "/\\\\"}) {
         EnvironmentOverride programFiles("ProgramFiles", given);
-        EXPECT_EQ(GetInstalledVersion(), L"5.2") << given;
+        EXPECT_EQ(GetInstalledVersion(g_installedExePath), L"5.2") << given;
     }
 }
 
@@ -138,7 +139,7 @@ TEST_F(InstalledVersionTest, ProgramFilesWithNonAsciiName) {
     fs::create_directories(folder / "R9Solutions" / "Corvellan");
     fs::copy_file(FixturePath("commas", "-32"), folder / "R9Solutions" / "Corvellan" / "Tarnwick.exe");
     EnvironmentOverride programFiles("ProgramFiles", folder.string());
-    EXPECT_EQ(GetInstalledVersion(), L"5.2");
+    EXPECT_EQ(GetInstalledVersion(g_installedExePath), L"5.2");
 }
 
 }  // namespace

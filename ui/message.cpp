@@ -1,10 +1,10 @@
-#include "app/message.h"
+#include "ui/message.h"
 
 #include <wx/msgdlg.h>
 
-#include "app/app.h"
+#include "ui/splashwnd.h"
 
 void ShowMessage(const std::wstring& text) {
-    wxGetApp().CloseSplash();
+    CSplashWnd::CloseOpenSplash();
     wxMessageBox(text, "Message", wxOK | wxCENTRE, nullptr);
 }
