@@ -3,6 +3,11 @@
 everything a user (and the machine) can observe of it.
 
     run_case.py --case NAME --binary PATH --products DIR
+    run_case.py --wine --case NAME --binary EXE --products DIR --boxreader EXE --template PREFIX
+
+With --wine the binary is the Windows program, run under Wine in a prefix of
+the case's own copied from the booted template (wine_cases.py has the table,
+and the checks that cannot apply there).
 """
 import argparse
 import contextlib
@@ -16,6 +21,7 @@ import refservice as rs  # noqa: E402
 import file_changes  # noqa: E402
 import hostile_server  # noqa: E402
 from cases import case  # noqa: E402
+import wine_cases  # noqa: E402
 
 # A run must not leave its window or the browser hand-off waiting longer than this.
 BROWSER_WAIT = 5.0
@@ -189,13 +195,111 @@ def check_product(c, settings, watch, ws):
         c.that(opened == [], "the installed executable was opened: %r" % opened)
 
 
+def check_windows_release(c, settings, run):
+    expected = wine_cases.RELEASES[settings["windows"]]
+    seen = run.windows_version
+    c.that(seen and (seen[0], seen[1], seen[3]) == expected,
+           "Wine reported Windows %r, the case is set on %s %r" % (seen, settings["windows"], expected))
+
+
+def check_files_wine(c, prefix, before, after, temp):
+    """Drive C: changes in the temporary folder only, and the program leaves
+    nothing there (nor anywhere else on it)."""
+    inside = temp.rstrip("/") + "/"
+    changed = sorted(path for path in set(before) | set(after)
+                     if before.get(path) != after.get(path) and path != temp)
+    for path in changed:
+        what = "added" if path not in before else "removed" if path not in after else "changed"
+        c.that(path.startswith(inside) and what != "changed",
+               "drive C: of the prefix: %s %s" % (what, path))
+    leftovers = [os.path.relpath(p, temp) for p in after if p.startswith(inside) and p not in before]
+    c.that(leftovers == [], "files left in Wine's temporary folder: %r" % leftovers)
+
+
+def check_planted_wine(c, planted_watch, planted):
+    if planted_watch is not None:
+        opened = planted_watch.opened(planted)
+        c.that(opened == [], "the planted update-info file was opened: %r" % opened)
+
+
+def main_wine(options):
+    """The case under Wine: the same servers and checks, the Windows program,
+    the window API instead of the accessibility tree, the prefix's registry
+    and drive C: instead of the XDG folders."""
+    settings = wine_cases.case(options.case)
+    ws = rs.Workspace()
+    c = Checks()
+    template = rs.WinePrefix(options.template)
+    prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
+    prefix.set_windows_version(settings["windows"])
+    # The program looks for the installed product where Windows says Program Files is.
+    ws.programfiles = prefix.program_files()
+
+    if settings["installed"]:
+        rs.install_product(ws, os.path.join(options.products, "tarnwick-%s.exe" % settings["installed"]))
+    if settings["handler"] == "record":
+        rs.install_browser_handler(ws)
+    if settings["service"] == "unresolvable":
+        unresolvable_service(ws)
+    splash_shot = os.path.join(ws.shots, "splash.png")
+    temp = prefix.temp_folder()
+
+    planted = plant_info(ws)
+    stack, service_requests, update_requests = servers(ws, settings, planted)
+    prefix.start_server()
+    try:
+        with stack:
+            before = prefix.snapshot()
+            with rs.FileOpenWatch(ws) as watch, \
+                    rs.FileOpenWatch(ws, os.path.dirname(planted), "planted") as planted_watch:
+                run = rs.run_program_wine(ws, prefix, options.binary, settings["program"], options.boxreader,
+                                          system_handlers=settings["handler"] != "none")
+            after = prefix.snapshot()
+            c.that(run.status == 255, "exit status %r, expected 255" % run.status)
+            check_windows_release(c, settings, run)
+            check_boxes(c, settings["boxes"], run, ws)
+            check_timing(c, settings, run)
+            check_splash(c, settings, run, splash_shot)
+            check_browser(c, settings, run, ws)
+            check_service(c, settings, service_requests(), run)
+            check_update_info(c, settings, update_requests())
+            check_product(c, settings, watch, ws)
+            check_planted_wine(c, planted_watch, planted)
+    finally:
+        prefix.stop_server()
+    check_files_wine(c, prefix, before, after, temp)
+
+    brand = prefix.user_value(r"Software\R9Solutions\General Information", "TarnwickWebBrand")
+    c.that(brand == settings["brand"], "stored brand %r, expected %r" % (brand, settings["brand"]))
+
+    print("case %s under Wine (%s): %s.exe, exit status %s, %.1f s, peak memory %.1f MiB (Wine's and the program's)"
+          % (options.case, settings["windows"], settings["program"], run.status, run.ended_at - run.started_at,
+             run.peak_rss_kb / 1024))
+    for i, box in enumerate(run.boxes, 1):
+        print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
+    if c.failures:
+        print("program output:\n" + run.output)
+        for failure in c.failures:
+            print("FAIL: " + failure)
+        return 1
+    print("ok")
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--case", required=True)
     parser.add_argument("--binary", required=True)
     parser.add_argument("--products", required=True)
+    parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--boxreader")
+    parser.add_argument("--template")
     options = parser.parse_args()
     rs.leave_cleanly_on_terminate()
+    if options.wine:
+        if not (options.boxreader and options.template):
+            parser.error("--wine needs --boxreader and --template")
+        return main_wine(options)
     settings = case(options.case)
     ws = rs.Workspace()
     c = Checks()

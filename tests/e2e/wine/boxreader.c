@@ -1,0 +1,283 @@
+/* Plays the user at the program's message boxes under Wine, for the end-to-end
+ * rig: finds the top-level window captioned "Message", reads its texts and
+ * buttons through the window API and presses OK. It runs once per case inside
+ * the case's prefix (starting a Windows process costs Wine half a second) and
+ * takes one command a line on standard input; each answer is one line of JSON
+ * on standard output, so that the rig can photograph the screen between
+ * finding a box and pressing it, and stamp both with its own clock.
+ *
+ *   ready                         (once, when it is listening)
+ *   find MS     -> {"box":"0x..","class":"..","texts":[..],"buttons":[..]}
+ *                  or {"box":null} after MS milliseconds without one
+ *   press HWND  -> {"pressed":"0x..","by":"BM_CLICK"|"IDOK","gone":true|false}
+ *                  (waits up to 3 s for the box to go away)
+ *   gone HWND   -> {"gone":true|false}
+ *   version     -> {"major":..,"minor":..,"build":..,"sp":..} as RtlGetVersion tells
+ *                  (the release the case meant to set, seen from inside Windows)
+ *   quit
+ *
+ * A box is a task dialog (common controls 6: its texts are static children)
+ * or a classic message box (a static with id 0xFFFF beside the icon); the
+ * texts are the non-empty statics in the order the dialog holds them, and
+ * the buttons the texts of its visible push buttons, "&" accelerators removed.
+ */
+#define WIN32_LEAN_AND_MEAN
+#define UNICODE
+#define _UNICODE
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#define CAPTION L"Message"
+#define MAX_ITEMS 32
+#define MAX_TEXT 4096
+#define PRESS_WAIT_MS 3000
+
+/* Push-button kinds of common controls 6 (commctrl.h, not needed otherwise). */
+#ifndef BS_COMMANDLINK
+#define BS_COMMANDLINK 0xE
+#define BS_DEFCOMMANDLINK 0xF
+#endif
+
+struct item {
+    wchar_t text[MAX_TEXT];
+};
+
+struct box {
+    HWND hwnd;
+    wchar_t cls[64];
+    struct item texts[MAX_ITEMS];
+    int ntexts;
+    struct item buttons[MAX_ITEMS];
+    HWND button_hwnds[MAX_ITEMS];
+    int nbuttons;
+};
+
+/* UTF-8 JSON string of a wide string. */
+static void put_json_string(const wchar_t* text) {
+    char utf8[MAX_TEXT * 4];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+    if (n <= 0) utf8[0] = 0;
+    putchar('"');
+    for (const unsigned char* p = (const unsigned char*)utf8; *p; ++p) {
+        if (*p == '"' || *p == '\\') printf("\\%c", *p);
+        else if (*p == '\n') fputs("\\n", stdout);
+        else if (*p == '\r') fputs("\\r", stdout);
+        else if (*p == '\t') fputs("\\t", stdout);
+        else if (*p < 0x20) printf("\\u%04x", *p);
+        else putchar(*p);
+    }
+    putchar('"');
+}
+
+static void put_list(const struct item* items, int count) {
+    putchar('[');
+    for (int i = 0; i < count; ++i) {
+        if (i) putchar(',');
+        put_json_string(items[i].text);
+    }
+    putchar(']');
+}
+
+static void answer_error(const char* what) {
+    printf("{\"error\":\"%s\"}\n", what);
+    fflush(stdout);
+}
+
+/* Window text through WM_GETTEXT: GetWindowText reads no text of a window of
+ * another process but its caption. */
+static void window_text(HWND hwnd, wchar_t* out, int size) {
+    DWORD_PTR copied = 0;
+    out[0] = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, (WPARAM)size, (LPARAM)out, SMTO_ABORTIFHUNG, 1000, &copied))
+        out[0] = 0;
+    out[size - 1] = 0;
+}
+
+static void strip_accelerators(wchar_t* text) {
+    wchar_t* to = text;
+    for (const wchar_t* from = text; *from; ++from) {
+        if (*from == L'&' && from[1] != L'&') continue;
+        if (*from == L'&') ++from;
+        *to++ = *from;
+    }
+    *to = 0;
+}
+
+/* Line ends as the Linux box reports them: "\r\n" read as "\n". */
+static void normalise_newlines(wchar_t* text) {
+    wchar_t* to = text;
+    for (const wchar_t* from = text; *from; ++from) {
+        if (*from == L'\r' && from[1] == L'\n') continue;
+        *to++ = *from;
+    }
+    *to = 0;
+}
+
+static BOOL CALLBACK read_child(HWND child, LPARAM param) {
+    struct box* box = (struct box*)param;
+    wchar_t cls[64];
+    if (!IsWindowVisible(child)) return TRUE;
+    if (!GetClassNameW(child, cls, 64)) return TRUE;
+    LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (_wcsicmp(cls, L"Static") == 0) {
+        LONG kind = style & SS_TYPEMASK;
+        if (kind == SS_ICON || kind == SS_BITMAP || kind == SS_ENHMETAFILE || kind == SS_OWNERDRAW) return TRUE;
+        if (box->ntexts == MAX_ITEMS) return TRUE;
+        wchar_t* text = box->texts[box->ntexts].text;
+        window_text(child, text, MAX_TEXT);
+        normalise_newlines(text);
+        if (text[0]) box->ntexts++;
+    } else if (_wcsicmp(cls, L"Button") == 0) {
+        LONG kind = style & BS_TYPEMASK;
+        if (kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON && kind != BS_COMMANDLINK &&
+            kind != BS_DEFCOMMANDLINK)
+            return TRUE;
+        if (box->nbuttons == MAX_ITEMS) return TRUE;
+        wchar_t* text = box->buttons[box->nbuttons].text;
+        window_text(child, text, MAX_TEXT);
+        strip_accelerators(text);
+        box->button_hwnds[box->nbuttons++] = child;
+    }
+    return TRUE;
+}
+
+static void read_box(HWND hwnd, struct box* box) {
+    memset(box, 0, sizeof *box);
+    box->hwnd = hwnd;
+    GetClassNameW(hwnd, box->cls, 64);
+    EnumChildWindows(hwnd, read_child, (LPARAM)box);
+}
+
+static BOOL CALLBACK match_top(HWND hwnd, LPARAM param) {
+    wchar_t caption[64];
+    if (!IsWindowVisible(hwnd)) return TRUE;
+    if (GetWindowTextW(hwnd, caption, 64) <= 0 || wcscmp(caption, CAPTION) != 0) return TRUE;
+    *(HWND*)param = hwnd;
+    return FALSE;
+}
+
+static HWND find_box(void) {
+    HWND found = NULL;
+    EnumWindows(match_top, (LPARAM)&found);
+    return found;
+}
+
+static HWND parse_hwnd(const char* text) {
+    char* end = NULL;
+    unsigned long long value = strtoull(text, &end, 0);
+    if (end == text) return NULL;
+    return (HWND)(ULONG_PTR)value;
+}
+
+static int is_box(HWND hwnd) {
+    wchar_t caption[64];
+    return IsWindow(hwnd) && IsWindowVisible(hwnd) && GetWindowTextW(hwnd, caption, 64) > 0 &&
+           wcscmp(caption, CAPTION) == 0;
+}
+
+static void do_find(long wait_ms) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND hwnd = find_box();
+        if (hwnd) {
+            struct box box;
+            read_box(hwnd, &box);
+            printf("{\"box\":\"0x%llx\",\"class\":", (unsigned long long)(ULONG_PTR)hwnd);
+            put_json_string(box.cls);
+            fputs(",\"texts\":", stdout);
+            put_list(box.texts, box.ntexts);
+            fputs(",\"buttons\":", stdout);
+            put_list(box.buttons, box.nbuttons);
+            fputs("}\n", stdout);
+            fflush(stdout);
+            return;
+        }
+        if ((long)(GetTickCount() - start) >= wait_ms) break;
+        Sleep(20);
+    }
+    fputs("{\"box\":null}\n", stdout);
+    fflush(stdout);
+}
+
+static int wait_gone(HWND hwnd, DWORD wait_ms) {
+    DWORD start = GetTickCount();
+    while (is_box(hwnd)) {
+        if (GetTickCount() - start >= wait_ms) return 0;
+        Sleep(20);
+    }
+    return 1;
+}
+
+static void do_press(HWND hwnd) {
+    if (!is_box(hwnd)) {
+        answer_error("no such box");
+        return;
+    }
+    struct box box;
+    read_box(hwnd, &box);
+    const char* by = "IDOK";
+    int clicked = 0;
+    for (int i = 0; i < box.nbuttons && !clicked; ++i) {
+        if (wcscmp(box.buttons[i].text, L"OK") == 0) {
+            /* Posted: a click runs the dialog's own handler, which may not
+             * return before the box has been taken down. */
+            PostMessageW(box.button_hwnds[i], BM_CLICK, 0, 0);
+            by = "BM_CLICK";
+            clicked = 1;
+        }
+    }
+    if (!clicked) PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    int gone = wait_gone(hwnd, PRESS_WAIT_MS);
+    printf("{\"pressed\":\"0x%llx\",\"by\":\"%s\",\"gone\":%s}\n", (unsigned long long)(ULONG_PTR)hwnd, by,
+           gone ? "true" : "false");
+    fflush(stdout);
+}
+
+static void do_version(void) {
+    typedef LONG(WINAPI * get_version_fn)(OSVERSIONINFOEXW*);
+    get_version_fn get_version =
+        (get_version_fn)(void (*)(void))GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion");
+    OSVERSIONINFOEXW info;
+    memset(&info, 0, sizeof info);
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!get_version || get_version(&info) != 0) {
+        answer_error("RtlGetVersion failed");
+        return;
+    }
+    printf("{\"major\":%lu,\"minor\":%lu,\"build\":%lu,\"sp\":%u}\n", info.dwMajorVersion,
+           info.dwMinorVersion, info.dwBuildNumber, info.wServicePackMajor);
+    fflush(stdout);
+}
+
+int main(void) {
+    char line[256];
+    setvbuf(stdout, NULL, _IOFBF, 1 << 16);
+    puts("ready");
+    fflush(stdout);
+    while (fgets(line, sizeof line, stdin)) {
+        line[strcspn(line, "\r\n")] = 0;
+        if (strncmp(line, "find ", 5) == 0) {
+            long ms = strtol(line + 5, NULL, 10);
+            if (ms < 0 || ms > 60000) answer_error("find waits 0 to 60000 ms");
+            else do_find(ms);
+        } else if (strncmp(line, "press ", 6) == 0) {
+            HWND hwnd = parse_hwnd(line + 6);
+            if (!hwnd) answer_error("press needs a window handle");
+            else do_press(hwnd);
+        } else if (strncmp(line, "gone ", 5) == 0) {
+            HWND hwnd = parse_hwnd(line + 5);
+            printf("{\"gone\":%s}\n", hwnd && is_box(hwnd) ? "false" : "true");
+            fflush(stdout);
+        } else if (strcmp(line, "version") == 0) {
+            do_version();
+        } else if (strcmp(line, "quit") == 0) {
+            return 0;
+        } else {
+            answer_error("unknown command");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""The end-to-end cases for the Windows program under Wine: every case of
+cases.py, each on the Windows release it names (Windows 10 unless it says
+otherwise), and a few that only Windows can pose. What the Linux runs check
+that a Wine run cannot is listed here with the reason, and so is any case
+that cannot run under Wine.
+
+    wine_cases.py --list             prints the case names (CTest reads them)
+    wine_cases.py --not-applicable   prints the checks left out, with reasons
+"""
+import sys
+
+import cases
+
+# The release Wine reports through RtlGetVersion when a case names none: the
+# oldest the program meets on users' machines today, and one that meets every
+# update-info file of the reference service but newer-os.ini.
+DEFAULT_WINDOWS = "win10"
+
+# What RtlGetVersion reports for each release a case can name: (major, minor,
+# service pack). A run whose prefix reports anything else did not pose its case.
+RELEASES = {
+    "win10": (10, 0, 0),
+    "win81": (6, 3, 0),
+    "win7": (6, 1, 1),
+    "vista": (6, 0, 2),
+}
+
+# Cases that only a Windows run can pose: the Windows release is the input.
+WINE_ONLY = {
+    # update.ini asks for Windows 7 SP1 (6,1,1,64): Vista (6.0 SP2) is too old...
+    "wine-os-vista": dict(windows="vista", boxes=[cases.UPGRADE_OS], browser=[]),
+    # ...and Windows 7 SP1 (6.1.7601) meets it exactly.
+    "wine-os-win7-sp1": dict(windows="win7"),
+    # Windows 8.1 is past 6.1 by its minor number alone.
+    "wine-os-win81": dict(windows="win81"),
+}
+
+# Checks of the Linux runs that mean nothing for the Windows program, and why.
+NOT_APPLICABLE = {
+    "box details through the accessibility tree":
+        "the Windows program's boxes are Win32 windows that no AT-SPI bridge shows; "
+        "the box reader (wine/boxreader.c) reads the same texts and buttons through the window API",
+    "files changed, from an strace of the program":
+        "under Wine the registry is written by wineserver, not the program, and the program's own "
+        "process opens Wine's libraries and prefix files by the hundred; instead drive C: of the "
+        "case's prefix is compared before and after the run (only the temporary folder may change) "
+        "and the planted update-info file is watched with inotify",
+    "peak memory below 64 MiB":
+        "the process is Wine's loader with Wine's libraries and its reserved address ranges, "
+        "so its peak resident size is mostly Wine's; the figure is printed for each case, not bounded",
+    "registry store under XDG_CONFIG_HOME":
+        "Windows keeps HKCU in the prefix's user.reg; the brand is read from there once the "
+        "prefix's wineserver has ended",
+}
+
+# Cases of cases.py that cannot run under Wine, and why.
+CANNOT_RUN = {}
+
+
+def names():
+    return [name for name in list(cases.CASES) + list(WINE_ONLY) if name not in CANNOT_RUN]
+
+
+def case(name):
+    if name in CANNOT_RUN:
+        raise KeyError("%s cannot run under Wine: %s" % (name, CANNOT_RUN[name]))
+    if name in WINE_ONLY:
+        settings = dict(cases.DEFAULTS)
+        settings.update(WINE_ONLY[name])
+    else:
+        settings = cases.case(name)
+    settings.setdefault("windows", DEFAULT_WINDOWS)
+    return settings
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(names()))
+        sys.exit(0)
+    if sys.argv[1:] == ["--not-applicable"]:
+        for check, reason in NOT_APPLICABLE.items():
+            print("check  %s: %s" % (check, reason))
+        for name, reason in CANNOT_RUN.items():
+            print("case   %s: %s" % (name, reason))
+        sys.exit(0)
+    print(__doc__, file=sys.stderr)
+    sys.exit(2)
