@@ -2,15 +2,15 @@
 
 namespace {
 
-// One pass of the field walk: finds the next separator in `rest`, drops the
-// field and its separator from it, and moves [start, end] to that field.
-// Returns false when `rest` holds no further separator.
-bool NextField(CStdStr<wchar_t>& rest, wchar_t separator, int& start, int& end) {
-    const int p = rest.Find(separator);
+// One pass of the field walk: the field after [start, end] begins two past its
+// end (past the separator); moves [start, end] to it. Returns false when no
+// separator follows it. The walk searches the whole text from the field's
+// start instead of cutting the text down, so a text of many fields costs one pass.
+bool NextField(const CStdStr<wchar_t>& whole, wchar_t separator, int& start, int& end) {
     start = end + 2;
+    const int p = whole.Find(separator, start);
     if (p < 0) return false;
-    rest.erase(0, static_cast<size_t>(p) + 1);
-    end = start + p - 1;
+    end = p - 1;
     return true;
 }
 
@@ -27,11 +27,10 @@ wchar_t Widen(char separator) { return static_cast<wchar_t>(static_cast<unsigned
 
 CStdStr<wchar_t> GetStringField(const std::wstring& text, int index, char separator) {
     const CStdStr<wchar_t> whole(text);
-    CStdStr<wchar_t> rest(text);
     int start = 0;
     int end = -2;
     for (int i = 0; i <= index; ++i) {
-        if (!NextField(rest, Widen(separator), start, end)) {
+        if (!NextField(whole, Widen(separator), start, end)) {
             if (i != index) return CStdStr<wchar_t>();
             end = whole.GetLength() - 1;
             break;
@@ -44,11 +43,10 @@ void SplitString(const std::wstring& text, std::vector<CStdStr<wchar_t>>& list, 
     list.clear();
     if (text.empty()) return;
     const CStdStr<wchar_t> whole(text);
-    CStdStr<wchar_t> rest(text);
     int start = 0;
     int end = -2;
     for (;;) {
-        const bool more = NextField(rest, Widen(separator), start, end);
+        const bool more = NextField(whole, Widen(separator), start, end);
         if (!more) end = whole.GetLength() - 1;
         list.push_back(TrimmedField(whole, start, end));
         if (!more) return;
