@@ -258,6 +258,9 @@ def main_wine(options):
             c.that(run.status == 255, "exit status %r, expected 255" % run.status)
             check_windows_release(c, settings, run)
             check_boxes(c, settings["boxes"], run, ws)
+            # The splash check above looks among the program's X windows: Wine must show them.
+            for i, box in enumerate(run.boxes, 1):
+                c.that(box.windows, "box %d: no X window of the program's process was found" % i)
             check_timing(c, settings, run)
             check_splash(c, settings, run, splash_shot)
             check_browser(c, settings, run, ws)

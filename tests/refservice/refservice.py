@@ -702,6 +702,10 @@ class WinePrefix:
 
         copy(self.path, target)
         os.remove(os.path.join(target, TEMPLATE_MARK))
+        # The server's name for the prefix, from which its shared objects are
+        # named: each copy makes its own, or copies running at once would meet.
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(os.path.join(target, "wineserver"))
         return WinePrefix(target)
 
     def drive_c(self, *parts):
@@ -896,9 +900,9 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
                 continue
             box = Box(text="\n".join(found["texts"]), labels=found["texts"], buttons=found["buttons"],
                       shown_at=time.time())
-            note("shown", box=found["box"], window_class=found["class"], texts=found["texts"],
-                 buttons=found["buttons"])
             box.windows = visible_windows(proc.pid)
+            note("shown", box=found["box"], window_class=found["class"], texts=found["texts"],
+                 buttons=found["buttons"], x_windows=box.windows)
             box.browser_called_while_open = os.path.exists(ws.browser_record)
             if screenshots:
                 box.screenshot = screenshot(os.path.join(ws.shots, "box-%d.png" % (len(boxes) + 1)))
