@@ -216,6 +216,14 @@ def check_files_wine(c, prefix, before, after, temp):
     c.that(leftovers == [], "files left in Wine's temporary folder: %r" % leftovers)
 
 
+def check_memory_wine(c, run):
+    """The Linux bound on top of what Wine itself costs a windowed process."""
+    own = run.peak_rss_kb - run.wine_baseline_kb
+    c.that(run.wine_baseline_kb > 0 and 0 < own < PEAK_MEMORY_KB,
+           "peak memory %d KiB, %d KiB above Wine's own %d KiB, expected below %d KiB above it"
+           % (run.peak_rss_kb, own, run.wine_baseline_kb, PEAK_MEMORY_KB))
+
+
 def check_planted_wine(c, planted_watch, planted):
     if planted_watch is not None:
         opened = planted_watch.opened(planted)
@@ -270,14 +278,15 @@ def main_wine(options):
             check_planted_wine(c, planted_watch, planted)
     finally:
         prefix.stop_server()
+    check_memory_wine(c, run)
     check_files_wine(c, prefix, before, after, temp)
 
     brand = prefix.user_value(r"Software\R9Solutions\General Information", "TarnwickWebBrand")
     c.that(brand == settings["brand"], "stored brand %r, expected %r" % (brand, settings["brand"]))
 
-    print("case %s under Wine (%s): %s.exe, exit status %s, %.1f s, peak memory %.1f MiB (Wine's and the program's)"
+    print("case %s under Wine (%s): %s.exe, exit status %s, %.1f s, peak memory %.1f MiB (Wine's own %.1f MiB)"
           % (options.case, settings["windows"], settings["program"], run.status, run.ended_at - run.started_at,
-             run.peak_rss_kb / 1024))
+             run.peak_rss_kb / 1024, run.wine_baseline_kb / 1024))
     for i, box in enumerate(run.boxes, 1):
         print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
     if c.failures:

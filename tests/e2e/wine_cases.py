@@ -38,20 +38,29 @@ WINE_ONLY = {
 
 # Checks of the Linux runs that mean nothing for the Windows program, and why.
 NOT_APPLICABLE = {
-    "box details through the accessibility tree":
-        "the Windows program's boxes are Win32 windows that no AT-SPI bridge shows; "
-        "the box reader (wine/boxreader.c) reads the same texts and buttons through the window API",
+    "boxes read through the accessibility tree (AT-SPI)":
+        "the Windows program's boxes are Win32 windows, which no AT-SPI bridge shows",
     "files changed, from an strace of the program":
-        "under Wine the registry is written by wineserver, not the program, and the program's own "
-        "process opens Wine's libraries and prefix files by the hundred; instead drive C: of the "
-        "case's prefix is compared before and after the run (only the temporary folder may change) "
-        "and the planted update-info file is watched with inotify",
-    "peak memory below 64 MiB":
-        "the process is Wine's loader with Wine's libraries and its reserved address ranges, "
-        "so its peak resident size is mostly Wine's; the figure is printed for each case, not bounded",
-    "registry store under XDG_CONFIG_HOME":
+        "under Wine the registry is written by wineserver, not by the program, and the program's own "
+        "process opens Wine's libraries and prefix files by the hundred",
+    "the registry store under XDG_CONFIG_HOME":
         "Windows keeps HKCU in the prefix's user.reg; the brand is read from there once the "
         "prefix's wineserver has ended",
+    "one GTK program settles the display first":
+        "the Windows program draws through Wine's X11 driver, not GTK, so nothing loads Mesa to probe it",
+}
+
+# Checks of the Linux runs that take another form under Wine.
+ADAPTED = {
+    "peak memory below 64 MiB":
+        "the process is Wine's loader with Wine's libraries under the program; the bound applies "
+        "above the peak of the box reader, a Wine process of ours that has used the window system",
+    "box details through the accessibility tree":
+        "read by the box reader through the window API: the same texts (statics in dialog order, "
+        "joined by a line break) and buttons",
+    "no file changed outside the program's folders":
+        "drive C: of the case's prefix compared before and after the run: only the temporary "
+        "folder may change, and nothing may be left there",
 }
 
 # Cases of cases.py that cannot run under Wine, and why.
@@ -81,6 +90,8 @@ if __name__ == "__main__":
     if sys.argv[1:] == ["--not-applicable"]:
         for check, reason in NOT_APPLICABLE.items():
             print("check  %s: %s" % (check, reason))
+        for check, reason in ADAPTED.items():
+            print("adapted  %s: %s" % (check, reason))
         for name, reason in CANNOT_RUN.items():
             print("case   %s: %s" % (name, reason))
         sys.exit(0)

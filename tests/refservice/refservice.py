@@ -382,6 +382,7 @@ class Run:
     peak_rss_kb: int = 0          # the program's peak resident memory
     trace: str = ""               # prefix of the strace logs of its file-changing calls
     windows_version: tuple = ()   # under Wine: (major, minor, build, service pack) it reported
+    wine_baseline_kb: int = 0     # under Wine: peak memory of a Wine process of ours with windows
 
 
 def _walk(accessible, depth=0):
@@ -843,6 +844,15 @@ class BoxReader:
     def press(self, hwnd):
         return self.ask("press " + hwnd, 15)
 
+    def peak_kb(self):
+        """Its peak resident memory: Wine's loader, libraries and window
+        system with a small program of ours on top."""
+        with open("/proc/%d/status" % self.proc.pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise RuntimeError("the box reader's status shows no VmHWM")
+
     def close(self):
         with contextlib.suppress(OSError, BrokenPipeError):
             self.proc.stdin.write(b"quit\n")
@@ -917,6 +927,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
                 if pressed["gone"]:
                     break
             box.closed_at = time.time()
+        wine_baseline_kb = reader.peak_kb()
     finally:
         if proc.poll() is None:
             proc.kill()
@@ -927,7 +938,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
         output_text = f.read()
     return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=ended,
                boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb,
-               windows_version=windows_version)
+               windows_version=windows_version, wine_baseline_kb=wine_baseline_kb)
 
 
 if __name__ == "__main__":
