@@ -6,6 +6,7 @@ Runs inside a session made by enter-session (scripts/demo sets it up).
             [--display] [--real-browser]
 """
 import argparse
+import contextlib
 import os
 import shutil
 import sys
@@ -68,8 +69,11 @@ def main():
         on_box.count += 1
     on_box.count = 1
 
-    with rs.Services(ws, mode=mode, reply=reply, splash_shot=splash_shot,
-                     delay=0.0 if headless else DISPLAY_DELAY):
+    with contextlib.ExitStack() as desktop:
+        if headless:
+            desktop.enter_context(rs.WindowManager(ws))
+        desktop.enter_context(rs.Services(ws, mode=mode, reply=reply, splash_shot=splash_shot,
+                                          delay=0.0 if headless else DISPLAY_DELAY))
         print("Running %s%s" % (outcome["program"], "" if headless else
                                 " on your display: click OK in each box."))
         run = rs.run_program(ws, options.binary, outcome["program"], press_ok=headless,

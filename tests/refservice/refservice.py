@@ -341,6 +341,32 @@ def settle_display():
     subprocess.run(["/usr/bin/python3", "-c", code], check=True, timeout=30)
 
 
+class WindowManager:
+    """A small window manager on the session's X server for the length of a
+    with-block, so that windows are placed and framed as on a desktop."""
+
+    def __init__(self, ws):
+        self.ws = ws
+        self.proc = None
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
+                                     stderr=open(self.ws.log("openbox.err"), "w"))
+
+        def managing():
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                                 text=True).stdout
+            return "window id" in out or self.proc.poll() is not None
+        _wait_for(managing, 10, "the window manager")
+        if self.proc.poll() is not None:
+            raise RuntimeError("the window manager did not start: " + open(self.ws.log("openbox.err")).read())
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(5)
+
+
 def visible_windows(pid):
     """(window id, width, height) of every visible X window of a process."""
     out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
