@@ -6,6 +6,9 @@ session (run by bench/e2e-ratios inside enter-session):
   2. peak resident memory of a full run: downloader / bare program
   3. start to first box of a full run: downloader / (bare program's start to
      splash painted + the two requests of a run made with curl to the same servers)
+  4. start to first box and peak memory against the bare program that also
+     makes the downloader's start-up calls and shows its final box (plus the
+     two curl requests for the time): what the downloader's own code costs
 
     e2e_ratios.py --binary PATH --products DIR --bare PATH --timer PATH --picture PNG [--rounds N]
 """
@@ -19,7 +22,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "refservice"))
 import refservice as rs  # noqa: E402
 
-TARGETS = {"splash": 1.2, "memory": 1.15}
+TARGETS = {"splash": 1.2, "memory": 1.15, "own_code": 1.05}
 
 
 def timed(command, env, on_box=None):
@@ -79,12 +82,14 @@ def main():
     # Both programs get the same desktop: no accessibility bridge, private folders.
     env = ws.program_env(accessible=False)
 
-    program, bare, bare_box, curl = [], [], [], []
+    program, bare, bare_box, startup_box, curl = [], [], [], [], []
     with rs.Services(ws, reply="OK|0|" + rs.update_url("update.ini")):
         for round_ in range(options.rounds + 1):  # the first round warms the caches
             p = timed([options.timer, exe], env, on_box=close_box)
             b = timed([options.timer, options.bare, options.picture], env)
             bb = timed([options.timer, options.bare, options.picture, "--box"], env, on_box=close_box)
+            sb = timed([options.timer, options.bare, options.picture, "--startup", "--box"], env,
+                       on_box=close_box)
             c = curl_pair(ws, env)
             if p.get("status") != 255 or p.get("box_ms", -1) < 0 or p.get("splash_ms", -1) < 0:
                 raise SystemExit("the downloader's run was not complete: %r" % p)
@@ -94,6 +99,7 @@ def main():
                 program.append(p)
                 bare.append(b)
                 bare_box.append(bb)
+                startup_box.append(sb)
                 curl.append(c)
             if os.path.exists(ws.browser_record):
                 os.remove(ws.browser_record)
@@ -116,6 +122,12 @@ def main():
     print("ratio peak resident memory:    %.2f (target <= %.2f)" % (p_rss / b_rss, TARGETS["memory"]))
     print("ratio start to first box:      %.2f (against bare splash + two curl requests)"
           % (p_box / (b_splash + c_pair)))
+    s_box, s_rss = median(startup_box, "box_ms"), median(startup_box, "max_rss_kb")
+    print("  bare program with the start-up calls and the final box: first box %.1f ms, peak RSS %d KiB"
+          % (s_box, s_rss))
+    print("ratio first box, own code:     %.2f (against that program + two curl requests; target <= %.2f)"
+          % (p_box / (s_box + c_pair), TARGETS["own_code"]))
+    print("ratio peak memory, own code:   %.2f (target <= %.2f)" % (p_rss / s_rss, TARGETS["own_code"]))
     return 0
 
 
