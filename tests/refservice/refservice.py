@@ -902,15 +902,18 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     os.chmod(exe, 0o755)
     output_path = ws.log("program.out")
     env = prefix.env(ws.program_env(system_handlers, accessible=False))
-    reader = BoxReader(prefix, boxreader, env, ws.log("boxreader.err"))
-    seen = reader.ask("version", 10)
-    windows_version = (seen["major"], seen["minor"], seen["build"], seen["sp"])
-    boxes = []
     log = open(ws.log("boxes.jsonl"), "w")
 
     def note(event, **fields):
         log.write(json.dumps(dict(fields, event=event, time=time.time())) + "\n")
         log.flush()
+
+    reader_started = time.time()
+    reader = BoxReader(prefix, boxreader, env, ws.log("boxreader.err"))
+    seen = reader.ask("version", 10)
+    windows_version = (seen["major"], seen["minor"], seen["build"], seen["sp"])
+    note("reader ready", seconds=time.time() - reader_started, windows=seen)
+    boxes = []
 
     started = time.time()
     with open(output_path, "w") as output:
