@@ -55,6 +55,7 @@ CASES = {
     "newer-setup": dict(),
     "newer-setup-not-installed": dict(installed=None, product_opened=None),
     "brand-from-renamed-download": dict(program="acmeVlqDownloader (2)"),
+    "brand-zeta": dict(program="ZETAVLQDownloader", brand="ZETA"),
     "no-brand": dict(program="Setup", brand="", boxes=[BRAND_NOT_FOUND, FINAL]),
     "no-browser-handler": dict(handler="none", browser=[]),
 
