@@ -3,7 +3,11 @@
 Runs inside a session made by enter-session (scripts/demo sets it up).
 
     demo.py --outcome NAME --binary PATH --products DIR --out DIR
-            [--display] [--real-browser]
+            [--display] [--real-browser] [--windows --boxreader EXE --template PREFIX]
+
+With --windows the binary is the Windows program, run under Wine in a prefix
+copied from the booted template; the box reader of the end-to-end runs plays
+the user when there is no display.
 """
 import argparse
 import contextlib
@@ -46,13 +50,26 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--display", action="store_true")
     parser.add_argument("--real-browser", action="store_true")
+    parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--boxreader")
+    parser.add_argument("--template")
     options = parser.parse_args()
+    if options.windows and not (options.boxreader and options.template):
+        parser.error("--windows needs --boxreader and --template")
     rs.leave_cleanly_on_terminate()
     outcome = OUTCOMES[options.outcome]
     ws = rs.Workspace()
     headless = not options.display
 
+    prefix = None
+    if options.windows:
+        prefix = rs.WinePrefix(options.template).copy_to(os.path.join(ws.root, "wineprefix"))
+        # The program looks for the installed product where Windows says Program Files is.
+        ws.programfiles = prefix.program_files()
+
     print("Outcome %r: %s." % (options.outcome, outcome["story"]))
+    if prefix:
+        print("Under %s, in the Wine prefix %s." % (rs.wine_version(), prefix.path))
     print("Web service: http://%s/zqdb.asmx on %s; update host %s on %s (private namespace)."
           % (ws.service_host, rs.SERVICE_ADDRESS, rs.UPDATE_HOST, rs.UPDATE_ADDRESS))
     rs.install_product(ws, os.path.join(options.products, "tarnwick-%s.exe" % outcome["installed"]))
@@ -74,11 +91,18 @@ def main():
             desktop.enter_context(rs.WindowManager(ws))
         desktop.enter_context(rs.Services(ws, mode=mode, reply=reply, splash_shot=splash_shot,
                                           delay=0.0 if headless else DISPLAY_DELAY))
-        print("Running %s%s" % (outcome["program"], "" if headless else
-                                " on your display: click OK in each box."))
-        run = rs.run_program(ws, options.binary, outcome["program"], press_ok=headless,
-                             on_box=on_box if headless else None, user_home=user_home,
-                             timeout=120)
+        print("Running %s%s%s" % (outcome["program"], ".exe" if prefix else "", "" if headless else
+                                  " on your display: click OK in each box."))
+        if prefix:
+            prefix.start_server()
+            desktop.callback(prefix.stop_server)
+            run = rs.run_program_wine(ws, prefix, options.binary, outcome["program"], options.boxreader,
+                                      press_ok=headless, on_box=on_box if headless else None,
+                                      user_home=user_home, timeout=120)
+        else:
+            run = rs.run_program(ws, options.binary, outcome["program"], press_ok=headless,
+                                 on_box=on_box if headless else None, user_home=user_home,
+                                 timeout=120)
         record = rs.read_browser_record(ws, 10.0) if not options.real_browser else None
         if options.real_browser and outcome.get("offers"):
             if sys.stdin.isatty():
@@ -101,8 +125,13 @@ def main():
                       % (download["size"], download["sha256"]))
     elif not options.real_browser:
         print("No URL was handed to the browser.")
-    brand = rs.registry_value(ws, r"Software\R9Solutions\General Information", "TarnwickWebBrand")
-    print("Brand recorded in the registry store: %r" % brand)
+    if prefix:
+        # Written into user.reg by the prefix's server, which has ended with the desktop above.
+        brand = prefix.user_value(r"Software\R9Solutions\General Information", "TarnwickWebBrand")
+        print("Brand recorded in the registry (HKEY_CURRENT_USER of the Wine prefix): %r" % brand)
+    else:
+        brand = rs.registry_value(ws, r"Software\R9Solutions\General Information", "TarnwickWebBrand")
+        print("Brand recorded in the registry store: %r" % brand)
     if headless:
         shots = sorted(os.listdir(options.out))
         print("Screenshots (%s) in: %s" % (", ".join(shots), options.out))

@@ -298,9 +298,10 @@ class Screen:
             total += sum(1 for i in range(0, len(row), 3) if row[i:i + 3] == needle)
         return total
 
-    def find_splash(self):
-        """Top-left corner of a splash picture on screen (its grey frame), or None."""
-        w, h = SPLASH_SIZE
+    def find_splash(self, density=1):
+        """Top-left corner of a splash picture on screen (its grey frame), or
+        None; on a screen of `density` the picture is that many times larger."""
+        w, h = SPLASH_SIZE[0] * density, SPLASH_SIZE[1] * density
         edge = bytes(SPLASH_BORDER) * w
         for y in range(0, self.height - h + 1):
             line = self.pixels[y * self.width * 3:(y + 1) * self.width * 3]
@@ -315,13 +316,13 @@ class Screen:
                 start = line.find(edge, start + 1)
         return None
 
-    def splash_fill(self, corner):
+    def splash_fill(self, corner, density=1):
         """Width in pixels of the bar's black fill, or None when the strip shows
-        anything other than fill followed by track on both rows."""
+        anything other than fill followed by track on every row of the bar."""
         x0, y0 = corner
         widths = set()
-        for y in (y0 + 56, y0 + 57):
-            strip = [self.pixel(x, y) for x in range(x0 + 90, x0 + 290)]
+        for y in range(y0 + 56 * density, y0 + 58 * density):
+            strip = [self.pixel(x, y) for x in range(x0 + 90 * density, x0 + 290 * density)]
             fill = 0
             while fill < len(strip) and strip[fill] == (0, 0, 0):
                 fill += 1
@@ -750,17 +751,23 @@ class WinePrefix:
     def temp_folder(self):
         return os.path.join(self.user_folder(), "Temp")
 
+    def set_screen_density(self, density):
+        """The screen's pixels per inch as a Windows display setting (96 at
+        100 %), written while no server holds the registry."""
+        self._set_user_value("Control Panel\\Desktop", "LogPixels", "dword:%08x" % (96 * density), raw=True)
+
     def set_windows_version(self, version):
         """The Windows release Wine reports (winecfg's names: win10, win7,
         vista...). Written into the registry file while no server holds it."""
         self._set_user_value("Software\\Wine", "Version", version)
 
-    def _set_user_value(self, key, name, value):
+    def _set_user_value(self, key, name, value, raw=False):
         path = os.path.join(self.path, "user.reg")
         with open(path, encoding="utf-8") as f:
             lines = f.readlines()
         header = "[%s]" % _reg_escape(key)
-        entry = '"%s"="%s"\n' % (_reg_escape(name), _reg_escape(value))
+        entry = ('"%s"=%s\n' % (_reg_escape(name), value) if raw
+                 else '"%s"="%s"\n' % (_reg_escape(name), _reg_escape(value)))
         section = next((i for i, l in enumerate(lines) if l.split(" ")[0].strip() == header), None)
         if section is None:
             lines += ["\n", "%s %d\n" % (header, int(time.time())), entry]
@@ -891,17 +898,29 @@ class BoxReader:
 
 
 def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, timeout=60,
-                     screenshots=True):
+                     screenshots=True, press_ok=True, on_box=None, user_home=None):
     """run_program under Wine: a copy of the Windows `binary` called `name`.exe
     runs in `prefix` (whose server is running) while the box reader plays the
-    user: each box is read, photographed and its OK pressed. The reader starts
-    first, and with it Wine's own service processes, which on Windows are up
-    long before any program: the run's time is the program's."""
+    user: each box is read, photographed and its OK pressed (and handed to
+    `on_box` before that). The reader starts first, and with it Wine's own
+    service processes, which on Windows are up long before any program: the
+    run's time is the program's. Without `press_ok` a person closes the boxes
+    on the real display, and nothing is read; `user_home` is as for run_program
+    (winebrowser hands the URL to the desktop's opener)."""
     exe = os.path.join(ws.bin, name + ".exe")
     shutil.copyfile(binary, exe)
     os.chmod(exe, 0o755)
     output_path = ws.log("program.out")
-    env = prefix.env(ws.program_env(system_handlers, accessible=False))
+    env = prefix.env(ws.program_env(system_handlers, user_home, accessible=False))
+    if not press_ok:
+        started = time.time()
+        with open(output_path, "w") as output:
+            proc = _Program(subprocess.Popen([WINE64, exe], cwd=ws.home, env=env, stdout=output,
+                                             stderr=subprocess.STDOUT))
+        proc.wait()
+        with open(output_path) as f:
+            return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=time.time(),
+                       boxes=[], output=f.read(), peak_rss_kb=proc.peak_rss_kb)
     log = open(ws.log("boxes.jsonl"), "w")
 
     def note(event, **fields):
@@ -946,6 +965,8 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
             if screenshots:
                 box.screenshot = screenshot(os.path.join(ws.shots, "box-%d.png" % (len(boxes) + 1)))
             boxes.append(box)
+            if on_box:
+                on_box(box)
             while True:
                 if time.time() > deadline:
                     raise RuntimeError("the box %r did not close" % box.text)
