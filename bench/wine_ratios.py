@@ -107,14 +107,25 @@ def main():
 
     p_splash, b_splash, s_splash = (median(n, "splash_ms") for n in ("program", "bare", "startup"))
     p_rss, b_rss, s_rss = (median(n, "max_rss_kb") for n in ("program", "bare", "startup"))
-    print("medians of %d rounds under %s" % (options.rounds, rs.wine_version()))
-    print("  VLQDownloader.exe (full run, box closed): splash painted %.1f ms, peak RSS %d KiB"
-          % (p_splash, p_rss))
-    print("  bare_splash.exe: splash painted %.1f ms, peak RSS %d KiB" % (b_splash, b_rss))
-    print("  bare_splash.exe --startup: splash painted %.1f ms, peak RSS %d KiB" % (s_splash, s_rss))
+    def spread(name):
+        # On a busy machine one round's time can be several times another's:
+        # the range tells how far a median of this run can be trusted.
+        times = [r["splash_ms"] for r in runs[name]]
+        return "%.0f-%.0f" % (min(times), max(times))
+
+    print("medians of %d rounds under %s (splash times of the rounds in brackets)"
+          % (options.rounds, rs.wine_version()))
+    print("  VLQDownloader.exe (full run, box closed): splash painted %.1f ms (%s), peak RSS %d KiB"
+          % (p_splash, spread("program"), p_rss))
+    print("  bare_splash.exe: splash painted %.1f ms (%s), peak RSS %d KiB" % (b_splash, spread("bare"), b_rss))
+    print("  bare_splash.exe --startup: splash painted %.1f ms (%s), peak RSS %d KiB"
+          % (s_splash, spread("startup"), s_rss))
     print("  Wine's own cost of a windowed process of ours (the box reader): peak RSS %d KiB" % wine_kb)
     print("ratio start to splash painted: %.2f (target <= %.2f)"
           % (p_splash / b_splash, TARGETS["splash"]))
+    fastest = {n: min(r["splash_ms"] for r in runs[n]) for n in runs}
+    print("  of the fastest rounds, the least disturbed by other work: %.2f"
+          % (fastest["program"] / fastest["bare"]))
     print("ratio peak resident memory:    %.2f (target <= %.2f)" % (p_rss / b_rss, TARGETS["memory"]))
     print("  against the bare program with the start-up calls: splash %.2f, memory %.2f"
           % (p_splash / s_splash, p_rss / s_rss))
