@@ -39,14 +39,15 @@ class Checks:
         return condition
 
 
-def check_boxes(c, expected, run, ws):
+def check_boxes(c, expected, run, ws, density=1):
     texts = [box.text for box in run.boxes]
     c.that(texts == expected, "boxes: expected %r, saw %r" % (expected, texts))
+    splash_size = (rs.SPLASH_SIZE[0] * density, rs.SPLASH_SIZE[1] * density)
     for i, box in enumerate(run.boxes, 1):
         c.that(box.buttons == ["OK"], "box %d: buttons %r, expected only OK" % (i, box.buttons))
-        splash_windows = [w for w in box.windows if (w[1], w[2]) == rs.SPLASH_SIZE]
+        splash_windows = [w for w in box.windows if (w[1], w[2]) == splash_size]
         c.that(not splash_windows, "box %d: the splash window is still on screen" % i)
-        c.that(rs.Screen(box.screenshot).find_splash() is None,
+        c.that(rs.Screen(box.screenshot).find_splash(density) is None,
                "box %d: the screenshot %s shows the splash" % (i, box.screenshot))
 
 
@@ -57,14 +58,19 @@ def check_splash(c, settings, run, splash_shot):
         return
     if not c.that(os.path.exists(splash_shot), "no screenshot was taken while the service was asked"):
         return
+    # On a screen of twice the density the splash is twice as many pixels.
+    density = settings.get("density", 1)
+    size = (rs.SPLASH_SIZE[0] * density, rs.SPLASH_SIZE[1] * density)
     screen = rs.Screen(splash_shot)
-    corner = screen.find_splash()
-    if c.that(corner is not None, "no splash on screen while the service was asked (%s)" % splash_shot):
-        c.that(corner == ((screen.width - 300) // 2, (screen.height - 80) // 2),
+    corner = screen.find_splash(density)
+    if c.that(corner is not None, "no splash of %dx%d on screen while the service was asked (%s)"
+              % (size + (splash_shot,))):
+        c.that(corner == ((screen.width - size[0]) // 2, (screen.height - size[1]) // 2),
                "the splash is not centred: at %r" % (corner,))
-        fill = screen.splash_fill(corner)
-        c.that(fill == 100, "the bar shows a fill of %r pixels, expected 100 (50 %%)" % fill)
-        c.that(screen.count(rs.SPLASH_BLUE, corner, rs.SPLASH_SIZE) > 0, "the splash picture's blue is missing")
+        fill = screen.splash_fill(corner, density)
+        c.that(fill == 100 * density, "the bar shows a fill of %r pixels, expected %d (50 %%)"
+               % (fill, 100 * density))
+        c.that(screen.count(rs.SPLASH_BLUE, corner, size) > 0, "the splash picture's blue is missing")
 
 
 def check_browser(c, settings, run, ws):
@@ -240,6 +246,8 @@ def main_wine(options):
     template = rs.WinePrefix(options.template)
     prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
     prefix.set_windows_version(settings["windows"])
+    if settings.get("density", 1) != 1:
+        prefix.set_screen_density(settings["density"])
     # The program looks for the installed product where Windows says Program Files is.
     ws.programfiles = prefix.program_files()
 
@@ -265,7 +273,7 @@ def main_wine(options):
             after = prefix.snapshot()
             c.that(run.status == 255, "exit status %r, expected 255" % run.status)
             check_windows_release(c, settings, run)
-            check_boxes(c, settings["boxes"], run, ws)
+            check_boxes(c, settings["boxes"], run, ws, settings.get("density", 1))
             # The splash check above looks among the program's X windows: Wine must show them.
             for i, box in enumerate(run.boxes, 1):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)

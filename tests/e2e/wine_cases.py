@@ -34,6 +34,9 @@ WINE_ONLY = {
     "wine-os-win7-sp1": dict(windows="win7"),
     # Windows 8.1 is past 6.1 by its minor number alone.
     "wine-os-win81": dict(windows="win81"),
+    # A screen at 200 % (192 pixels per inch): the program declares itself DPI
+    # aware, so it must show the splash at twice the pixels itself.
+    "wine-splash-at-200-percent": dict(density=2),
 }
 
 # Checks of the Linux runs that mean nothing for the Windows program, and why.

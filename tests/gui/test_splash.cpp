@@ -1,6 +1,7 @@
 // The splash window as it appears on a real X server.
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
@@ -85,6 +86,36 @@ TEST_F(SplashTest, BarCoversExactPixelsAtFiftyAndHundredPercent) {
         EXPECT_EQ(area.top, 56);
         EXPECT_EQ(area.bottom, 57);
     }
+}
+
+// On a screen of any density the splash covers the design's 300x80 times the
+// density in screen pixels, centred, with a frame and a bar as thick: crisp
+// and the same size to the eye. (Also run with GDK_SCALE=2.)
+TEST_F(SplashTest, CoversTheDesignSizeInScreenPixelsOfAnyDensity) {
+    const int density = static_cast<int>(wxDisplay(0u).GetScaleFactor() + 0.5);
+    const wxImage screen = CaptureScreen();
+    ASSERT_TRUE(screen.IsOk());
+    const wxRect frame((screen.GetWidth() - 300 * density) / 2, (screen.GetHeight() - 80 * density) / 2,
+                       300 * density, 80 * density);
+    for (int ring = 0; ring < density; ++ring) {
+        for (int x = ring; x < frame.width - ring; ++x) {
+            ASSERT_EQ(PixelAt(screen, frame.x + x, frame.y + ring), kBorder) << "top ring " << ring << ", x " << x;
+            ASSERT_EQ(PixelAt(screen, frame.x + x, frame.GetBottom() - ring), kBorder) << "bottom ring " << ring;
+        }
+        for (int y = ring; y < frame.height - ring; ++y) {
+            ASSERT_EQ(PixelAt(screen, frame.x + ring, frame.y + y), kBorder) << "left ring " << ring << ", y " << y;
+            ASSERT_EQ(PixelAt(screen, frame.GetRight() - ring, frame.y + y), kBorder) << "right ring " << ring;
+        }
+    }
+    EXPECT_FALSE(PixelAt(screen, frame.x + density, frame.y + density) == kBorder) << "the frame is thicker than the density";
+
+    splash->SetProgress(50);
+    const BlackArea area = FindBlack(CaptureScreen(), frame);
+    EXPECT_EQ(area.count, 100 * density * 2 * density);
+    EXPECT_EQ(area.left, 90 * density);
+    EXPECT_EQ(area.right, 190 * density - 1);
+    EXPECT_EQ(area.top, 56 * density);
+    EXPECT_EQ(area.bottom, 58 * density - 1);
 }
 
 TEST_F(SplashTest, BarSurvivesRepaintOfTheWindow) {
