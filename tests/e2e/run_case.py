@@ -236,6 +236,19 @@ def check_planted_wine(c, planted_watch, planted):
         c.that(opened == [], "the planted update-info file was opened: %r" % opened)
 
 
+def report(c, run):
+    """Prints the run's boxes and every failed check; the exit status."""
+    for i, box in enumerate(run.boxes, 1):
+        print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
+    if c.failures:
+        print("program output:\n" + run.output)
+        for failure in c.failures:
+            print("FAIL: " + failure)
+        return 1
+    print("ok")
+    return 0
+
+
 def main_wine(options):
     """The case under Wine: the same servers and checks, the Windows program,
     the window API instead of the accessibility tree, the prefix's registry
@@ -295,15 +308,7 @@ def main_wine(options):
     print("case %s under Wine (%s): %s.exe, exit status %s, %.1f s, peak memory %.1f MiB (Wine's own %.1f MiB)"
           % (options.case, settings["windows"], settings["program"], run.status, run.ended_at - run.started_at,
              run.peak_rss_kb / 1024, run.wine_baseline_kb / 1024))
-    for i, box in enumerate(run.boxes, 1):
-        print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
-    if c.failures:
-        print("program output:\n" + run.output)
-        for failure in c.failures:
-            print("FAIL: " + failure)
-        return 1
-    print("ok")
-    return 0
+    return report(c, run)
 
 
 def main():
@@ -358,15 +363,7 @@ def main():
     print("case %s: %s, exit status %s, %.1f s, peak memory %.1f MiB"
           % (options.case, settings["program"], run.status, run.ended_at - run.started_at,
              run.peak_rss_kb / 1024))
-    for i, box in enumerate(run.boxes, 1):
-        print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
-    if c.failures:
-        print("program output:\n" + run.output)
-        for failure in c.failures:
-            print("FAIL: " + failure)
-        return 1
-    print("ok")
-    return 0
+    return report(c, run)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,15 @@
+# For a Windows build: the toolkit and the TLS library, static, from the prefix
+# that scripts/windows-deps builds (-DTESSALOOM_MSW_PREFIX=<the prefix it prints>).
+# Included before find_package(wxWidgets) and find_package(OpenSSL).
+set(TESSALOOM_MSW_PREFIX "" CACHE PATH "Prefix of the Windows libraries (scripts/windows-deps)")
+if(NOT EXISTS "${TESSALOOM_MSW_PREFIX}/bin/wx-config")
+  message(FATAL_ERROR "Set TESSALOOM_MSW_PREFIX to the prefix scripts/windows-deps prints")
+endif()
+# The toolchain confines every search to the system's Windows folder.
+list(APPEND CMAKE_FIND_ROOT_PATH ${TESSALOOM_MSW_PREFIX})
+set(wxWidgets_CONFIG_EXECUTABLE ${TESSALOOM_MSW_PREFIX}/bin/wx-config)
+set(wxWidgets_CONFIG_OPTIONS --static)
+set(OPENSSL_ROOT_DIR ${TESSALOOM_MSW_PREFIX})
+# Otherwise libcrypto lands after the system libraries it needs on the link line.
+set(OPENSSL_USE_STATIC_LIBS TRUE)
+enable_language(RC)
