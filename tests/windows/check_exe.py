@@ -5,6 +5,7 @@ information, and its application manifest.
 
     check_exe.py EXE VERSION
 """
+import os
 import sys
 import xml.etree.ElementTree as ET
 
@@ -61,6 +62,9 @@ def main():
         if not condition:
             failures.append(message)
 
+    # What a user downloads: at most 6 MB (MiB, as Windows counts file sizes).
+    size = os.path.getsize(exe)
+    check(size <= 6 * 1024 * 1024, "%d bytes, more than 6 MB" % size)
     check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not an x86-64 image")
     check(pe.OPTIONAL_HEADER.Magic == 0x20B, "not PE32+")
     check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
