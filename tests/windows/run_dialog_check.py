@@ -1,0 +1,35 @@
+#!/usr/bin/python3
+"""Runs dialog_check.exe under Wine, in a copy of the end-to-end cases'
+template prefix, and passes when it reports that the dialog loaded.
+
+    run_dialog_check.py EXE TEMPLATE WORKDIR     (under an X server)
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "refservice"))
+import refservice as rs  # noqa: E402
+
+
+def main():
+    exe, template, work = (os.path.abspath(a) for a in sys.argv[1:4])
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    prefix = rs.WinePrefix(template).copy_to(os.path.join(work, "prefix"))
+    result = os.path.join(work, "result.txt")
+    prefix.start_server()
+    try:
+        with open(os.path.join(work, "wine.log"), "w") as log:
+            subprocess.run([rs.WINE64, exe, "Z:" + result.replace("/", "\\")], env=prefix.env(),
+                           stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, timeout=120)
+    finally:
+        prefix.stop_server()
+    text = open(result).read() if os.path.exists(result) else "no result was written"
+    print("dialog resources under Wine: %s" % text)
+    return 0 if text == "ok" else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
