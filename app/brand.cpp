@@ -2,10 +2,10 @@
 
 #include "app/app.h"
 #include "app/constants.h"
+#include "ui/message.h"
 #include "utilities/file.h"
 #include "utilities/mfc/stdstring.h"
 #include "utilities/registry.h"
-#include "ui/message.h"
 
 std::wstring BrandFromAppName(const std::wstring& appName, bool& found) {
     // The toolkit has already dropped folder and extension; this keeps only what

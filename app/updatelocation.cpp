@@ -5,8 +5,8 @@
 #include "app/app.h"
 #include "app/constants.h"
 #include "platform/codepage.h"
-#include "utilities/mfc/stdstring.h"
 #include "ui/message.h"
+#include "utilities/mfc/stdstring.h"
 #include "utilities/zqws.h"
 
 std::wstring WidenServiceReply(const std::string& reply) { return platform::WidenAnsi(reply); }
