@@ -4,7 +4,7 @@ the mode, owner or times of, read from strace's per-process logs.
 
 Processes that the program started and that then ran another executable (the
 browser handler and its helpers) are not the program: what they do after
-that exec is left out.
+that exec is left out, and so is every process they start.
 """
 import codecs
 import glob
@@ -50,19 +50,44 @@ def _changed_paths(call, arguments, cwd):
     return _paths(arguments, cwd)
 
 
+SPAWN = re.compile(r"^(?:clone3?|v?fork)\(.*\)\s+=\s+(\d+)")
+
+
 def _program_calls(prefix, program):
     """(pid, call, arguments, result) of every call the program's own
-    processes made, from the logs PREFIX.<pid> of `strace -ff -o PREFIX`."""
-    for log in sorted(glob.glob(prefix + ".*")):
-        pid = log.rsplit(".", 1)[1]
+    processes made, from the logs PREFIX.<pid> of `strace -ff -o PREFIX`. A
+    process started by one that already runs another program (a shell of the
+    browser handler and what it starts) is not the program's either."""
+    logs = {log.rsplit(".", 1)[1]: log for log in glob.glob(prefix + ".*")}
+    lines, foreign_from, children = {}, {}, {}
+    for pid, log in logs.items():
         with open(log, errors="replace") as f:
-            for line in f:
-                executed = EXEC.match(line)
-                if executed and line.rstrip().endswith("= 0") and _text(executed.group(1)) != program:
-                    break  # from here on another program runs in this process
-                call = CALL.match(line)
-                if call:
-                    yield pid, call.group(1), call.group(2), (call.group(3) + call.group(4)).strip()
+            lines[pid] = f.readlines()
+        for index, line in enumerate(lines[pid]):
+            executed = EXEC.match(line)
+            if executed and line.rstrip().endswith("= 0") and _text(executed.group(1)) != program \
+                    and pid not in foreign_from:
+                foreign_from[pid] = index  # from here on another program runs in this process
+            spawned = SPAWN.match(line)
+            if spawned:
+                children.setdefault(pid, []).append((index, spawned.group(1)))
+    foreign = set()
+    pending = [child for pid, start in foreign_from.items()
+               for index, child in children.get(pid, []) if index > start]
+    while pending:
+        pid = pending.pop()
+        if pid not in foreign:
+            foreign.add(pid)
+            pending.extend(child for _, child in children.get(pid, []))
+    for pid in sorted(lines):
+        if pid in foreign:
+            continue
+        for index, line in enumerate(lines[pid]):
+            if index >= foreign_from.get(pid, len(lines[pid])):
+                break
+            call = CALL.match(line)
+            if call:
+                yield pid, call.group(1), call.group(2), (call.group(3) + call.group(4)).strip()
 
 
 def program_changes(prefix, program, cwd):
