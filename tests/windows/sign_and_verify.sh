@@ -28,9 +28,12 @@ else
   cat "$out/verify.txt"; echo "FAIL: the signature does not verify"; status=1
 fi
 
-# One byte changed inside the code: the signature no longer matches the file.
+# One byte inside the code inverted: the signature no longer matches the file.
 cp "$exe" "$out/tampered.exe"
-printf '\x90' | dd of="$out/tampered.exe" bs=1 seek=4096 conv=notrunc status=none
+/usr/bin/python3 -c 'import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(4096); byte = f.read(1); f.seek(4096); f.write(bytes([byte[0] ^ 0xFF]))' "$out/tampered.exe"
+cmp -s "$exe" "$out/tampered.exe" && { echo "FAIL: the copy was not changed"; exit 1; }
 if osslsigncode verify -CAfile "$keys/cert.pem" -in "$out/tampered.exe" >/dev/null 2>&1; then
   echo "FAIL: a changed file still verifies"; status=1
 fi
