@@ -236,6 +236,16 @@ def check_planted_wine(c, planted_watch, planted):
         c.that(opened == [], "the planted update-info file was opened: %r" % opened)
 
 
+def prepare_desktop(ws, settings, products):
+    """The installed product, the browser handler and the hosts file of the case."""
+    if settings["installed"]:
+        rs.install_product(ws, os.path.join(products, "tarnwick-%s.exe" % settings["installed"]))
+    if settings["handler"] == "record":
+        rs.install_browser_handler(ws)
+    if settings["service"] == "unresolvable":
+        unresolvable_service(ws)
+
+
 def report(c, run):
     """Prints the run's boxes and every failed check; the exit status."""
     for i, box in enumerate(run.boxes, 1):
@@ -264,12 +274,7 @@ def main_wine(options):
     # The program looks for the installed product where Windows says Program Files is.
     ws.programfiles = prefix.program_files()
 
-    if settings["installed"]:
-        rs.install_product(ws, os.path.join(options.products, "tarnwick-%s.exe" % settings["installed"]))
-    if settings["handler"] == "record":
-        rs.install_browser_handler(ws)
-    if settings["service"] == "unresolvable":
-        unresolvable_service(ws)
+    prepare_desktop(ws, settings, options.products)
     splash_shot = os.path.join(ws.shots, "splash.png")
     temp = prefix.temp_folder()
 
@@ -329,12 +334,7 @@ def main():
     ws = rs.Workspace()
     c = Checks()
 
-    if settings["installed"]:
-        rs.install_product(ws, os.path.join(options.products, "tarnwick-%s.exe" % settings["installed"]))
-    if settings["handler"] == "record":
-        rs.install_browser_handler(ws)
-    if settings["service"] == "unresolvable":
-        unresolvable_service(ws)
+    prepare_desktop(ws, settings, options.products)
     splash_shot = os.path.join(ws.shots, "splash.png")
     exe = os.path.join(ws.bin, settings["program"])
 
