@@ -13,3 +13,15 @@ set(OPENSSL_ROOT_DIR ${TESSALOOM_MSW_PREFIX})
 # Otherwise libcrypto lands after the system libraries it needs on the link line.
 set(OPENSSL_USE_STATIC_LIBS TRUE)
 enable_language(RC)
+
+# Compiles RC_FILE into TARGET with the toolkit's resource include folders and
+# definitions, and links TARGET with unused sections dropped and no symbols.
+function(tessaloom_windows_resources target rc_file)
+  target_sources(${target} PRIVATE ${rc_file})
+  execute_process(COMMAND ${wxWidgets_CONFIG_EXECUTABLE} --static --rescomp
+                  OUTPUT_VARIABLE rescomp OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(rescomp UNIX_COMMAND "${rescomp}")
+  list(FILTER rescomp INCLUDE REGEX "^--include-dir|^-I|^--define|^-D")
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rescomp}>)
+  target_link_options(${target} PRIVATE -Wl,--gc-sections -s)
+endfunction()

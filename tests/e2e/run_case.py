@@ -236,6 +236,16 @@ def check_planted_wine(c, planted_watch, planted):
         c.that(opened == [], "the planted update-info file was opened: %r" % opened)
 
 
+def check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch):
+    """What both kinds of run check alike, while the servers still run."""
+    check_timing(c, settings, run)
+    check_splash(c, settings, run, splash_shot)
+    check_browser(c, settings, run, ws)
+    check_service(c, settings, service_requests(), run)
+    check_update_info(c, settings, update_requests())
+    check_product(c, settings, watch, ws)
+
+
 def prepare_desktop(ws, settings, products):
     """The installed product, the browser handler and the hosts file of the case."""
     if settings["installed"]:
@@ -295,12 +305,7 @@ def main_wine(options):
             # The splash check above looks among the program's X windows: Wine must show them.
             for i, box in enumerate(run.boxes, 1):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)
-            check_timing(c, settings, run)
-            check_splash(c, settings, run, splash_shot)
-            check_browser(c, settings, run, ws)
-            check_service(c, settings, service_requests(), run)
-            check_update_info(c, settings, update_requests())
-            check_product(c, settings, watch, ws)
+            check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
             check_planted_wine(c, planted_watch, planted)
     finally:
         prefix.stop_server()
@@ -346,12 +351,7 @@ def main():
                                  system_handlers=settings["handler"] != "none", trace=True)
         c.that(run.status == 255, "exit status %r, expected 255" % run.status)
         check_boxes(c, settings["boxes"], run, ws)
-        check_timing(c, settings, run)
-        check_splash(c, settings, run, splash_shot)
-        check_browser(c, settings, run, ws)
-        check_service(c, settings, service_requests(), run)
-        check_update_info(c, settings, update_requests())
-        check_product(c, settings, watch, ws)
+        check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
     check_memory(c, run)
     check_files(c, ws, run, exe, planted)
 

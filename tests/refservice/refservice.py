@@ -525,6 +525,17 @@ class _Program:
         self.wait()
 
 
+def _record_box(ws, box, boxes, screenshots, on_box):
+    """Notes what stands around a box just shown: whether the browser was
+    already started, and the screen; then hands the box on."""
+    box.browser_called_while_open = os.path.exists(ws.browser_record)
+    if screenshots:
+        box.screenshot = screenshot(os.path.join(ws.shots, "box-%d.png" % (len(boxes) + 1)))
+    boxes.append(box)
+    if on_box:
+        on_box(box)
+
+
 def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=60,
                 on_box=None, screenshots=True, user_home=None, trace=False):
     """Runs a copy of `binary` called `name` once and plays the user: each box is
@@ -573,12 +584,7 @@ def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=6
                 labels, buttons = _read_box(window)
             box = Box(text="\n".join(labels), labels=labels, buttons=buttons, shown_at=time.time())
             box.windows = visible_windows(proc.pid)
-            box.browser_called_while_open = os.path.exists(ws.browser_record)
-            if screenshots:
-                box.screenshot = screenshot(os.path.join(ws.shots, "box-%d.png" % (len(boxes) + 1)))
-            boxes.append(box)
-            if on_box:
-                on_box(box)
+            _record_box(ws, box, boxes, screenshots, on_box)
             next_key = 0.0
             while proc.poll() is None and not _box_gone(window):
                 if time.time() > deadline:
@@ -961,12 +967,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
             box.windows = visible_windows(proc.pid)
             note("shown", box=found["box"], window_class=found["class"], texts=found["texts"],
                  buttons=found["buttons"], x_windows=box.windows)
-            box.browser_called_while_open = os.path.exists(ws.browser_record)
-            if screenshots:
-                box.screenshot = screenshot(os.path.join(ws.shots, "box-%d.png" % (len(boxes) + 1)))
-            boxes.append(box)
-            if on_box:
-                on_box(box)
+            _record_box(ws, box, boxes, screenshots, on_box)
             while True:
                 if time.time() > deadline:
                     raise RuntimeError("the box %r did not close" % box.text)
