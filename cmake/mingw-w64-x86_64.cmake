@@ -8,6 +8,13 @@ set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
+# Stack canaries and the run-time's checked string and memory calls (the
+# latter only where optimising), for the program and, as scripts/windows-deps
+# reads this line, for every library it links.
+set(TESSALOOM_HARDENING "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+set(CMAKE_C_FLAGS_INIT "${TESSALOOM_HARDENING}")
+set(CMAKE_CXX_FLAGS_INIT "${TESSALOOM_HARDENING}")
+
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
