@@ -1,6 +1,7 @@
 #include "update/updateinfo.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <memory>
 
 #include <wx/convauto.h>
@@ -48,6 +49,54 @@ bool IsReadableIniCopy(const std::string& bytes) {
 
 wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
+bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
+
+// The unreserved and reserved characters of a URL (RFC 3986), which stand for themselves.
+bool IsURLCharacter(wchar_t c) {
+    if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) return true;
+    return c != L'\0' && std::wcschr(L"-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
+}
+
+void AppendEscapedByte(std::wstring& out, unsigned byte) {
+    static const wchar_t kHex[] = L"0123456789ABCDEF";
+    out += L'%';
+    out += kHex[(byte >> 4) & 0xF];
+    out += kHex[byte & 0xF];
+}
+
+// The code point at `i`, stepping over the second half of a surrogate pair
+// where wide text is UTF-16; a surrogate without its partner is U+FFFD.
+char32_t CodePointAt(const std::wstring& text, size_t& i) {
+    const auto unit = static_cast<char32_t>(text[i]);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
+        const auto next = static_cast<char32_t>(text[i + 1]);
+        if (next >= 0xDC00 && next <= 0xDFFF) {
+            ++i;
+            return 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
+        }
+    }
+    if ((unit >= 0xD800 && unit <= 0xDFFF) || unit > 0x10FFFF) return 0xFFFD;
+    return unit;
+}
+
+void AppendEscapedUtf8(std::wstring& out, char32_t c) {
+    if (c < 0x80) {
+        AppendEscapedByte(out, c);
+    } else if (c < 0x800) {
+        AppendEscapedByte(out, 0xC0 | (c >> 6));
+        AppendEscapedByte(out, 0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        AppendEscapedByte(out, 0xE0 | (c >> 12));
+        AppendEscapedByte(out, 0x80 | ((c >> 6) & 0x3F));
+        AppendEscapedByte(out, 0x80 | (c & 0x3F));
+    } else {
+        AppendEscapedByte(out, 0xF0 | (c >> 18));
+        AppendEscapedByte(out, 0x80 | ((c >> 12) & 0x3F));
+        AppendEscapedByte(out, 0x80 | ((c >> 6) & 0x3F));
+        AppendEscapedByte(out, 0x80 | (c & 0x3F));
+    }
+}
+
 }  // namespace
 
 std::string TempIniBytes(const std::wstring& text) {
@@ -72,6 +121,21 @@ bool IsWebURL(const std::wstring& url) {
     std::wstring scheme = url.substr(0, colon);
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), AsciiLower);
     return scheme == L"http" || scheme == L"https";
+}
+
+std::wstring EncodeURLForBrowser(const std::wstring& url) {
+    std::wstring encoded;
+    encoded.reserve(url.size());
+    for (size_t i = 0; i < url.size(); ++i) {
+        const wchar_t c = url[i];
+        if (IsURLCharacter(c) ||
+            (c == L'%' && i + 2 < url.size() && IsHexDigit(url[i + 1]) && IsHexDigit(url[i + 2]))) {
+            encoded += c;
+        } else {
+            AppendEscapedUtf8(encoded, CodePointAt(url, i));
+        }
+    }
+    return encoded;
 }
 
 std::wstring MakeDownloadURL(const std::wstring& updateInfoUrl, const std::wstring& updateFile) {
@@ -140,6 +204,6 @@ bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl
     std::wstring url = MakeDownloadURL(updateInfoUrl, updateFile);
     // Only web addresses go on to the browser; anything else is no usable file.
     if (!IsWebURL(url)) return false;
-    downloadUrl = std::move(url);
+    downloadUrl = EncodeURLForBrowser(url);
     return true;
 }

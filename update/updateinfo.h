@@ -24,5 +24,12 @@ std::string TempIniBytes(const std::wstring& text);
 // Whether a URL may go to the browser: its scheme is http or https, in any case.
 bool IsWebURL(const std::wstring& url);
 
+// The URL as it goes to the browser: every character outside the set a URL may
+// hold is percent-encoded (UTF-8 bytes, upper-case hex digits), so that no
+// space or quote from the network can end the argument it travels in. A "%"
+// that starts an escape stays; any other becomes "%25". A valid URL is
+// returned unchanged.
+std::wstring EncodeURLForBrowser(const std::wstring& url);
+
 // The update-info URL up to and including its last '/', then the trimmed file name.
 std::wstring MakeDownloadURL(const std::wstring& updateInfoUrl, const std::wstring& updateFile);

@@ -18,6 +18,8 @@ LATEST = "You already have the latest version of the program!"
 FINAL = "The setup download will begin now.\nAfter it's downloaded, please run the VLQSetup.msi"
 
 SETUP_URL = "http://%s/dl/VLQSetup.msi" % UPDATE_HOST
+# A file name with a space and quotes, as the browser must receive it.
+QUOTED_SETUP_URL = "http://%s/dl/VLQ%%20%%22Setup%%22%%205.2.msi" % UPDATE_HOST
 EXPANDABLE_SETUP_URL = "http://%s/dl/$HOME/%%USERNAME%%/VLQSetup.msi" % UPDATE_HOST
 
 # The web service's body budget and the update server's time-out: a reply that
@@ -88,6 +90,9 @@ CASES = {
                        update_info=("/dl/newer-os.ini", "200")),
     "up-to-date": dict(installed="5.2", reply=ok("current.ini"), boxes=[LATEST], browser=[],
                        update_info=("/dl/current.ini", "200")),
+    # Whatever the file names, the browser gets one argument, a valid URL.
+    "setup-name-with-space-and-quote": dict(reply=ok("quoted-name.ini"), browser=[QUOTED_SETUP_URL],
+                                            update_info=("/dl/quoted-name.ini", "200")),
 }
 
 

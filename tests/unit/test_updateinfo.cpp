@@ -152,6 +152,50 @@ INSTANTIATE_TEST_SUITE_P(Urls, MakeDownloadURLTable,
                                            UrlCase{L"", L"", L""},
                                            UrlCase{L"http://h/a/", L"sub dir/S S.msi", L"http://h/a/sub dir/S S.msi"}));
 
+struct BrowserUrlCase {
+    const char* name;
+    std::wstring url;
+    std::wstring expected;
+};
+
+class EncodeURLForBrowserTable : public ::testing::TestWithParam<BrowserUrlCase> {};
+
+TEST_P(EncodeURLForBrowserTable, EncodesWhatNoURLMayHold) {
+    const BrowserUrlCase& c = GetParam();
+    EXPECT_EQ(EncodeURLForBrowser(c.url), c.expected);
+    // What comes out is a valid URL, and a valid URL goes through unchanged.
+    EXPECT_EQ(EncodeURLForBrowser(c.expected), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, EncodeURLForBrowserTable,
+    ::testing::Values(
+        BrowserUrlCase{"Plain", L"http://h/dl/VLQSetup.msi", L"http://h/dl/VLQSetup.msi"},
+        BrowserUrlCase{"EveryReservedAndUnreserved",
+                       L"https://u:p@h:8080/a-b._~/c;d=e?f=g&h=i+j,k!l$m'n(o)p*q#[r]@",
+                       L"https://u:p@h:8080/a-b._~/c;d=e?f=g&h=i+j,k!l$m'n(o)p*q#[r]@"},
+        BrowserUrlCase{"SpaceAndQuote", L"http://h/dl/VLQ \"Setup\".msi", L"http://h/dl/VLQ%20%22Setup%22.msi"},
+        BrowserUrlCase{"EveryOtherAsciiCharacter", L"http://h/<>\\^`{|}", L"http://h/%3C%3E%5C%5E%60%7B%7C%7D"},
+        BrowserUrlCase{"ControlCharacters", std::wstring(L"http://h/a\tb\r\nc\x7f\0d", 18),
+                       L"http://h/a%09b%0D%0Ac%7F%00d"},
+        BrowserUrlCase{"EscapesStay", L"http://h/a%20b%2fc%7E", L"http://h/a%20b%2fc%7E"},
+        BrowserUrlCase{"PercentStartingNoEscape", L"http://h/100%/%g1/%2/%", L"http://h/100%25/%25g1/%252/%25"},
+        BrowserUrlCase{"NonAsciiAsUtf8", L"http://h/caf\u00e9/\u20ac/\U0001F600",
+                       L"http://h/caf%C3%A9/%E2%82%AC/%F0%9F%98%80"},
+        BrowserUrlCase{"Empty", L"", L""}),
+    [](const ::testing::TestParamInfo<BrowserUrlCase>& info) { return std::string(info.param.name); });
+
+TEST(UpdateInfoHelpers, TheParsedSetupURLIsEncodedForTheBrowser) {
+    PrivateTempDir dir;
+    std::wstring version, url;
+    int rotationTime = 0;
+    std::vector<std::wstring> banners;
+    bool osTooOld = true;
+    ASSERT_TRUE(ParseUpdateInfo(L"[SETUP]\nUpdate file = VLQ \"Setup\" \u00e9.msi \nVersionNumber=5.2\n",
+                                L"http://h/dl/update.ini", version, url, rotationTime, banners, osTooOld));
+    EXPECT_EQ(url, L"http://h/dl/VLQ%20%22Setup%22%20%C3%A9.msi");
+}
+
 TEST(UpdateInfoHelpers, TempIniBytesAreTheLowBytesOfUtf16Units) {
     EXPECT_EQ(TempIniBytes(L"A=1\r\n"), "A=1\r\n");
     EXPECT_EQ(TempIniBytes(L"\u00e9\u00ff"), "\xe9\xff");
