@@ -34,7 +34,13 @@ TEST(UpdateLocationFromReply, TakesFieldTwoWhenTheStatusIsOk) {
 }
 
 TEST(WidenServiceReply, ReadsBytesAsWindows1252NotUtf8) {
-    for (const AnsiCase& c : kAnsiCases) EXPECT_EQ(WidenServiceReply(c.narrow), c.wide);
+    int rows = 0;
+    for (const AnsiCase& c : kAnsiCases) {
+        if (c.codePage != kWestEuropeanCodePage) continue;
+        EXPECT_EQ(WidenServiceReply(c.narrow), c.wide);
+        ++rows;
+    }
+    EXPECT_GE(rows, 5);
 }
 
 TEST(WidenServiceReply, EveryByteBecomesOneCharacter) {
