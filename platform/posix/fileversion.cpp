@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "platform/posix/pe_resource.h"
+#include "platform/versiontree.h"
 
 namespace platform {
 
@@ -80,25 +81,6 @@ std::vector<uint8_t> LoadVersionBlock(const wchar_t* path) {
     return pe::ReadVersionBlock(file);
 }
 
-uint16_t RootLength(const void* block) {
-    const auto* bytes = static_cast<const uint8_t*>(block);
-    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::u16string ToUtf16(const wchar_t* text) {
-    std::u16string units;
-    for (; *text != L'\0'; ++text) {
-        const auto c = static_cast<char32_t>(*text);
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return units;
-}
-
 }  // namespace
 
 uint32_t GetFileVersionInfoSize(const wchar_t* path) {
@@ -123,8 +105,8 @@ bool GetFileVersionInfo(const wchar_t* path, uint32_t size, void* block) {
 
 bool VerQueryValue(const void* block, const wchar_t* subBlock, const void** value, uint32_t* length) {
     if (block == nullptr || subBlock == nullptr) return false;
-    return pe::QueryVersionValue(static_cast<const uint8_t*>(block), RootLength(block), ToUtf16(subBlock), value,
-                                 length);
+    return FindVersionValue(static_cast<const uint8_t*>(block), VersionBlockLength(block), ToUtf16(subBlock), value,
+                            length);
 }
 
 }  // namespace platform

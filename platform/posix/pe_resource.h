@@ -1,12 +1,11 @@
-// Reads the version resource out of a PE image (PE32 and PE32+) and looks up
-// values in a VS_VERSIONINFO block. Every offset and length taken from the
-// image is checked before use, so a truncated or hostile image gives "not
-// found", never a read out of bounds or a loop without end.
+// Reads the version resource out of a PE image (PE32 and PE32+). Every offset
+// and length taken from the image is checked before use, so a truncated or
+// hostile image gives "not found", never a read out of bounds or a loop
+// without end.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace platform::pe {
@@ -41,13 +40,5 @@ constexpr uint16_t kResourceTypeVersion = 16;
 // malformed. The block is exactly as long as its root node says (at most
 // 65535 bytes).
 std::vector<uint8_t> ReadVersionBlock(const ByteSource& image);
-
-// Looks up `subBlock` ("\StringFileInfo\040904B0\FileVersion"; components
-// separated by backslashes, keys compared without regard to case, "\" alone
-// names the root's own value) in a block of `blockSize` bytes. On success
-// `value` points into the block and `length` is the value's length: bytes for
-// binary nodes, UTF-16 units for text nodes, never reaching past the node.
-bool QueryVersionValue(const uint8_t* block, size_t blockSize, const std::u16string& subBlock,
-                       const void** value, uint32_t* length);
 
 }  // namespace platform::pe

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/posix/pe_resource.h"
+#include "platform/versiontree.h"
 #include "support.h"
 
 namespace {
@@ -31,7 +32,7 @@ void Touch(const std::vector<uint8_t>& block, const void* value, size_t bytes) {
 void Query(const std::vector<uint8_t>& block, const std::u16string& subBlock) {
     const void* value = nullptr;
     uint32_t length = 0;
-    if (platform::pe::QueryVersionValue(block.data(), block.size(), subBlock, &value, &length))
+    if (platform::FindVersionValue(block.data(), block.size(), subBlock, &value, &length))
         Touch(block, value, length);
 }
 

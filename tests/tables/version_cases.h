@@ -19,6 +19,9 @@ inline constexpr VersionCase kVersionCases[] = {
     {"cyrillic", L"6.0.1.2", L"6.0"},
     // The translation table's first language wins, not the first table in the file.
     {"twolang", L"5.2.3.4", L"5.2"},
+    // The value's stored length runs far past the block, and no null ends it:
+    // what the value's node holds, and not a byte more.
+    {"overlong", L"5.2.3.45", L"5.2"},
     // Resources, but no version resource.
     {"none", L"", L""},
 };

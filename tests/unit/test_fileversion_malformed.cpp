@@ -8,6 +8,7 @@
 
 #include "platform/fileversion.h"
 #include "platform/posix/pe_resource.h"
+#include "platform/versiontree.h"
 #include "tests/unit/pe_test_image.h"
 #include "tests/unit/version_test_support.h"
 #include "utilities/fileversion.h"
@@ -164,9 +165,9 @@ TEST(FileVersionMalformed, DamageInsideTheBlockStaysLocal) {
     uint32_t length = 0;
     // A zero-length node ends the walk through its siblings: FileVersion,
     // which follows it, is out of reach, but the translation table is not.
-    EXPECT_FALSE(platform::pe::QueryVersionValue(block.data(), block.size(), u"\\StringFileInfo\\040904B0\\FileVersion",
+    EXPECT_FALSE(platform::FindVersionValue(block.data(), block.size(), u"\\StringFileInfo\\040904B0\\FileVersion",
                                                  &value, &length));
-    EXPECT_TRUE(platform::pe::QueryVersionValue(block.data(), block.size(), u"\\VarFileInfo\\Translation", &value,
+    EXPECT_TRUE(platform::FindVersionValue(block.data(), block.size(), u"\\VarFileInfo\\Translation", &value,
                                                 &length));
     EXPECT_EQ(length, 4u);
 }
@@ -178,14 +179,14 @@ TEST(FileVersionMalformed, ValueLengthsNeverReachPastTheirNode) {
     Put16(block, node + 2, 0x7FFF);  // characters claimed
     const void* value = nullptr;
     uint32_t length = 0;
-    ASSERT_TRUE(platform::pe::QueryVersionValue(block.data(), block.size(), u"\\StringFileInfo\\040904B0\\FileVersion",
+    ASSERT_TRUE(platform::FindVersionValue(block.data(), block.size(), u"\\StringFileInfo\\040904B0\\FileVersion",
                                                 &value, &length));
     EXPECT_EQ(static_cast<const uint8_t*>(value) + 2 * length, block.data() + nodeEnd);
     EXPECT_EQ(length, 8u);  // "5.2.3.4" and its null
 
     const size_t translation = pe_test::FindKey(block, u"Translation") - 6;
     Put16(block, translation + 2, 0xFFFF);  // bytes claimed
-    ASSERT_TRUE(platform::pe::QueryVersionValue(block.data(), block.size(), u"\\VarFileInfo\\Translation", &value,
+    ASSERT_TRUE(platform::FindVersionValue(block.data(), block.size(), u"\\VarFileInfo\\Translation", &value,
                                                 &length));
     EXPECT_EQ(length, 4u);
 }
@@ -198,7 +199,7 @@ TEST(FileVersionMalformed, BlocksCutAtEveryLengthAreNeverReadPastTheirEnd) {
         for (const std::u16string query : {u"\\", u"\\VarFileInfo\\Translation", u"\\StringFileInfo\\040704B0\\FileVersion"}) {
             const void* value = nullptr;
             uint32_t length = 0;
-            const bool found = platform::pe::QueryVersionValue(cut.data(), cut.size(), query, &value, &length);
+            const bool found = platform::FindVersionValue(cut.data(), cut.size(), query, &value, &length);
             if (size == whole.size()) {
                 EXPECT_TRUE(found) << "whole block";
             }
