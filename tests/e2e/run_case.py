@@ -14,6 +14,7 @@ import contextlib
 import os
 import re
 import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "refservice"))
@@ -22,6 +23,8 @@ import file_changes  # noqa: E402
 import hostile_server  # noqa: E402
 from cases import case  # noqa: E402
 import wine_cases  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import program_dlls  # noqa: E402
 
 # A run must not leave its window or the browser hand-off waiting longer than this.
 BROWSER_WAIT = 5.0
@@ -236,6 +239,68 @@ def check_planted_wine(c, planted_watch, planted):
         c.that(opened == [], "the planted update-info file was opened: %r" % opened)
 
 
+def plant_dlls(ws, planted):
+    """A library of every name that Windows would look for in the program's
+    folder and the current folder, planted in both. KnownDLLs are left out:
+    Windows never looks for them there, and Wine, which has no KnownDLLs,
+    would load them from there while starting any program at all."""
+    names = program_dlls.searched_for()
+    for folder in (ws.bin, ws.home):
+        for name in names:
+            shutil.copyfile(planted, os.path.join(folder, name))
+    return names
+
+
+def marks(ws):
+    """The marks planted libraries left: (library path, process, what
+    brought it in: "start" or "call <module>") for each load."""
+    found = []
+    for folder in (ws.bin, ws.home):
+        for entry in sorted(os.listdir(folder)):
+            library, dot, rest = entry.lower().partition(".dll.")
+            if dot and rest.endswith(".loaded"):
+                with open(os.path.join(folder, entry)) as f:
+                    for requester in f.read().split("\n"):
+                        if requester:
+                            found.append((os.path.join(folder, library + ".dll"), rest[:-len(".loaded")],
+                                          requester.lower()))
+    return found
+
+
+def imported_by(exe):
+    """The libraries an executable imports (the loader resolves them at start)."""
+    import pefile
+    pe = pefile.PE(exe, fast_load=True)
+    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
+    return {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+
+
+def check_planted_dlls(c, ws, prefix, settings, names, control):
+    """No planted library came into the program on its own account: neither
+    asked for by a call of the program's code (a delay-loaded import, a load
+    by name) nor an import of the program. Wine's own system libraries bring
+    some in, as they start or later on their own calls (on Windows they are
+    KnownDLLs, whose imports Windows takes from System32): those are listed,
+    not failed. The control program, which imports version.dll plainly, shows
+    that a planted library can be seen."""
+    program = (settings["program"] + ".exe").lower()
+    imports = imported_by(os.path.join(ws.bin, settings["program"] + ".exe"))
+    for library, process, how in marks(ws):
+        name = os.path.basename(library)
+        by_program = how == "call " + program or (how == "start" and name in imports)
+        print("  %s loaded into %s: %s%s" % (library, process, how, "" if by_program else " (Wine's own)"))
+        c.that(process != program or not by_program, "the program loaded the planted %s (%s)" % (library, how))
+    control_exe = os.path.join(ws.bin, "control.exe")
+    shutil.copyfile(control, control_exe)
+    status = subprocess.run([rs.WINE64, control_exe], cwd=ws.home, env=prefix.env(ws.program_env(), names),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            timeout=rs.WINE_STEP_SECONDS).returncode
+    c.that(any(library == os.path.join(ws.bin, "version.dll") and process == "control.exe"
+               for library, process, _ in marks(ws)),
+           "the control program (exit status %r) did not load the planted version.dll: the case "
+           "cannot tell a planted library from Windows' own" % status)
+
+
 def check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch):
     """What both kinds of run check alike, while the servers still run."""
     check_timing(c, settings, run)
@@ -289,6 +354,7 @@ def main_wine(options):
     temp = prefix.temp_folder()
 
     planted = plant_info(ws)
+    planted_dlls = plant_dlls(ws, options.planted) if settings.get("plant_dlls") else ()
     stack, service_requests, update_requests = servers(ws, settings, planted)
     prefix.start_server()
     try:
@@ -297,7 +363,8 @@ def main_wine(options):
             with rs.FileOpenWatch(ws) as watch, \
                     rs.FileOpenWatch(ws, os.path.dirname(planted), "planted") as planted_watch:
                 run = rs.run_program_wine(ws, prefix, options.binary, settings["program"], options.boxreader,
-                                          system_handlers=settings["handler"] != "none")
+                                          system_handlers=settings["handler"] != "none",
+                                          native_first=planted_dlls)
             after = prefix.snapshot()
             c.that(run.status == 255, "exit status %r, expected 255" % run.status)
             check_windows_release(c, settings, run)
@@ -307,6 +374,8 @@ def main_wine(options):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)
             check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
             check_planted_wine(c, planted_watch, planted)
+            if planted_dlls:
+                check_planted_dlls(c, ws, prefix, settings, planted_dlls, options.control)
     finally:
         prefix.stop_server()
     check_memory_wine(c, run)
@@ -329,11 +398,15 @@ def main():
     parser.add_argument("--wine", action="store_true")
     parser.add_argument("--boxreader")
     parser.add_argument("--template")
+    parser.add_argument("--planted")
+    parser.add_argument("--control")
     options = parser.parse_args()
     rs.leave_cleanly_on_terminate()
     if options.wine:
         if not (options.boxreader and options.template):
             parser.error("--wine needs --boxreader and --template")
+        if wine_cases.case(options.case).get("plant_dlls") and not (options.planted and options.control):
+            parser.error("case %s needs --planted and --control" % options.case)
         return main_wine(options)
     settings = case(options.case)
     ws = rs.Workspace()

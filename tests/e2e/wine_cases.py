@@ -37,6 +37,10 @@ WINE_ONLY = {
     # A screen at 200 % (192 pixels per inch): the program declares itself DPI
     # aware, so it must show the splash at twice the pixels itself.
     "wine-splash-at-200-percent": dict(density=2),
+    # Run from a Downloads folder where someone left a library of every name
+    # the program may load, with the loader told to prefer such a file to its
+    # own: none may come into the program, and the run goes as always.
+    "wine-planted-dlls": dict(plant_dlls=True),
 }
 
 # Checks of the Linux runs that mean nothing for the Windows program, and why.
@@ -61,6 +65,11 @@ ADAPTED = {
     "box details through the accessibility tree":
         "read by the box reader through the window API: the same texts (statics in dialog order, "
         "joined by a line break) and buttons",
+    "no planted library loaded (wine-planted-dlls)":
+        "Wine has no KnownDLLs: its own system libraries take what they import from the program's folder "
+        "(user32 takes version.dll as the process starts, comctl32 and uxtheme load uxtheme.dll and "
+        "msimg32.dll), where on Windows a KnownDLL's imports come from System32; the case fails on a "
+        "planted library the program imports or asks for by its own call, and lists the others",
     "no file changed outside the program's folders":
         "drive C: of the case's prefix compared before and after the run: only the temporary "
         "folder may change, and nothing may be left there",

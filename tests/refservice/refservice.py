@@ -680,10 +680,16 @@ class WinePrefix:
     def __init__(self, path):
         self.path = os.path.abspath(path)
 
-    def env(self, base=None):
+    def env(self, base=None, native_first=()):
+        """The environment of a program in this prefix. Libraries named in
+        `native_first` ("uxtheme.dll") are taken from a file wherever the
+        search finds one before Wine's own, as Windows takes every library."""
         env = dict(os.environ if base is None else base)
+        overrides = "mscoree,mshtml="
+        if native_first:
+            overrides += ";" + ",".join(os.path.splitext(name)[0] for name in native_first) + "=n,b"
         env.update(WINEPREFIX=self.path, WINEARCH="win64", WINEDEBUG="-all",
-                   WINEDLLOVERRIDES="mscoree,mshtml=", WINESERVER=WINESERVER)
+                   WINEDLLOVERRIDES=overrides, WINESERVER=WINESERVER)
         # Windows has its own idea of these; the host's would only mislead a reader.
         for name in ("ProgramFiles", "TMPDIR"):
             env.pop(name, None)
@@ -904,7 +910,7 @@ class BoxReader:
 
 
 def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, timeout=60,
-                     screenshots=True, press_ok=True, on_box=None, user_home=None):
+                     screenshots=True, press_ok=True, on_box=None, user_home=None, native_first=()):
     """run_program under Wine: a copy of the Windows `binary` called `name`.exe
     runs in `prefix` (whose server is running) while the box reader plays the
     user: each box is read, photographed and its OK pressed (and handed to
@@ -912,12 +918,13 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     service processes, which on Windows are up long before any program: the
     run's time is the program's. Without `press_ok` a person closes the boxes
     on the real display, and nothing is read; `user_home` is as for run_program
-    (winebrowser hands the URL to the desktop's opener)."""
+    (winebrowser hands the URL to the desktop's opener); `native_first` is as
+    for WinePrefix.env."""
     exe = os.path.join(ws.bin, name + ".exe")
     shutil.copyfile(binary, exe)
     os.chmod(exe, 0o755)
     output_path = ws.log("program.out")
-    env = prefix.env(ws.program_env(system_handlers, user_home, accessible=False))
+    env = prefix.env(ws.program_env(system_handlers, user_home, accessible=False), native_first)
     if not press_ok:
         started = time.time()
         with open(output_path, "w") as output:

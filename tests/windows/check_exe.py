@@ -1,26 +1,35 @@
 #!/usr/bin/python3
 """What the Windows program carries, read from the file itself (python3-pefile):
-a 64-bit GUI executable that imports system libraries only, its own version
-information, and its application manifest.
+a 64-bit GUI executable whose every library comes from the system's own
+folder, hardened as a downloaded program should be, with its own version
+information and its application manifest.
 
     check_exe.py EXE VERSION
 """
 import os
+import re
+import struct
 import sys
 import xml.etree.ElementTree as ET
 
 import pefile
 
-# Libraries every Windows from 7 on has in its system folder. Anything else
-# (the compiler's run-time, the toolkit or TLS library as DLLs) would have to
-# travel beside the program, and a single downloaded file could not start.
-SYSTEM_DLLS = {
-    "advapi32.dll", "bcrypt.dll", "comctl32.dll", "comdlg32.dll", "crypt32.dll", "gdi32.dll",
-    "gdiplus.dll", "imm32.dll", "kernel32.dll", "msimg32.dll", "msvcrt.dll", "ole32.dll",
-    "oleacc.dll", "oleaut32.dll", "rpcrt4.dll", "shell32.dll", "shlwapi.dll", "user32.dll",
-    "usp10.dll", "uxtheme.dll", "version.dll", "winmm.dll", "winspool.drv", "ws2_32.dll",
-    "wsock32.dll", "uuid.dll", "dwmapi.dll", "iphlpapi.dll",
-}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import program_dlls  # noqa: E402
+
+# Imported libraries that the manifest's assemblies bring, with the assembly.
+MANIFEST_DLLS = {"comctl32.dll": "Microsoft.Windows.Common-Controls"}
+
+# Address-space layout randomisation (with relocations, at 64-bit entropy),
+# no code run from data, and no per-session folders mapped in for it.
+REQUIRED_FLAGS = ("IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE", "IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA",
+                  "IMAGE_DLLCHARACTERISTICS_NX_COMPAT", "IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE")
+# Where the names of the libraries Windows has can be read: Wine's own copies.
+WINDOWS_LIBRARIES = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
+# Delay-load descriptors (ImgDelayDescr): attributes (1: addresses are RVAs),
+# then the RVAs of the name, the module handle, the IAT and the name table.
+DELAY_DESCRIPTOR = struct.Struct("<8I")
+
 WINDOWS_7_TO_11 = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # 7
     "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  # 8
@@ -53,6 +62,86 @@ def manifest(pe):
     return None
 
 
+def dll_names_in_text(data):
+    """Every library name the file holds as a whole string: a wide one with or
+    without ".dll" (how the toolkit names what it loads at run time), a narrow
+    one with it. A name is one Windows has a library of."""
+    libraries = {name[:-4].lower() for name in os.listdir(WINDOWS_LIBRARIES) if name.endswith(".dll")}
+    wide = re.finditer(rb"(?<![\x20-\x7e]\x00)((?:[\x20-\x7e]\x00){3,64})\x00\x00", data)
+    narrow = re.finditer(rb"(?<![\x20-\x7e])([\x20-\x7e]{3,64})\x00", data)
+    found = set()
+    for text, suffix_needed in ([(m.group(1).decode("utf-16-le"), False) for m in wide] +
+                                [(m.group(1).decode("ascii"), True) for m in narrow]):
+        text = text.lower()
+        stem = text[:-4] if text.endswith(".dll") else None if suffix_needed else text
+        if stem in libraries:
+            found.add(stem + ".dll")
+    return found
+
+
+def delay_imports(pe):
+    """The libraries the file loads at their first call: from the delay-import
+    directory, or where the linker left that empty, from the descriptors
+    themselves, wherever they were placed."""
+    if hasattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT"):
+        return {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_DELAY_IMPORT}
+    image_size = pe.OPTIONAL_HEADER.SizeOfImage
+    found = set()
+    for section in pe.sections:
+        data = section.get_data()
+        for offset in range(0, len(data) - DELAY_DESCRIPTOR.size + 1, 4):
+            attributes, name, handle, iat, names, _, _, stamp = DELAY_DESCRIPTOR.unpack_from(data, offset)
+            if attributes != 1 or stamp != 0 or not all(0 < rva < image_size for rva in (name, handle, iat, names)):
+                continue
+            try:
+                text = pe.get_string_at_rva(name, 64).decode("ascii")
+            except (pefile.PEFormatError, UnicodeDecodeError):
+                continue
+            if re.fullmatch(r"[A-Za-z0-9_]+\.dll", text, re.IGNORECASE):
+                found.add(text.lower())
+    return found
+
+
+def check_libraries(pe, check):
+    """The import tables and the library names in the text against the list
+    the program keeps of what it loads (platform/win32/dlls.inc)."""
+    listed = dict(program_dlls.read())
+    imported = sorted({entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT})
+    delayed = sorted(delay_imports(pe))
+    print("imports: " + ", ".join(imported))
+    print("delayed: " + ", ".join(delayed))
+
+    expected = sorted(program_dlls.named(("Known", "Manifest")))
+    check(imported == expected, "imports %s, the list says %s" % (imported, expected))
+    for dll in imported:
+        check(dll in program_dlls.KNOWN_DLLS or dll in MANIFEST_DLLS,
+              "imports %s, which is no KnownDLL: Windows would look for it in the program's folder first" % dll)
+    for dll in program_dlls.named(("Known",)):
+        check(dll in program_dlls.KNOWN_DLLS, "the list calls %s a KnownDLL; it is none" % dll)
+    for dll in program_dlls.named(("Manifest",)):
+        check(dll in MANIFEST_DLLS, "the list says the manifest brings %s; no assembly of it does" % dll)
+    expected = sorted(program_dlls.named(("Delayed",)))
+    check(delayed == expected, "delay-loads %s, the list says %s" % (delayed, expected))
+
+    named = sorted(dll_names_in_text(pe.__data__))
+    print("named in the text: " + ", ".join(named))
+    unlisted = [dll for dll in named if dll not in listed]
+    check(not unlisted, "names libraries the list does not have (loaded by name at run time?): %s"
+          % ", ".join(unlisted))
+
+
+def check_hardening(pe, check):
+    flags = pe.OPTIONAL_HEADER.DllCharacteristics
+    for flag in REQUIRED_FLAGS:
+        check(flags & pefile.DLL_CHARACTERISTICS[flag], "%s is not set" % flag)
+    check(hasattr(pe, "DIRECTORY_ENTRY_BASERELOC"), "no relocations: the image cannot be placed at random")
+    for section in pe.sections:
+        writable = section.Characteristics & pefile.SECTION_CHARACTERISTICS["IMAGE_SCN_MEM_WRITE"]
+        executable = section.Characteristics & pefile.SECTION_CHARACTERISTICS["IMAGE_SCN_MEM_EXECUTE"]
+        check(not (writable and executable), "section %s is both writable and executable"
+              % section.Name.rstrip(b"\0").decode(errors="replace"))
+
+
 def main():
     exe, version = sys.argv[1], sys.argv[2]
     pe = pefile.PE(exe)
@@ -70,10 +159,8 @@ def main():
     check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
           "not a GUI program (a console window would open with it)")
 
-    imported = sorted({entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT})
-    foreign = [dll for dll in imported if dll not in SYSTEM_DLLS]
-    check(not foreign, "imports libraries Windows does not have: %s" % ", ".join(foreign))
-    print("imports: " + ", ".join(imported))
+    check_libraries(pe, check)
+    check_hardening(pe, check)
 
     strings = version_strings(pe)
     for key, expected in (("FileVersion", version), ("ProductVersion", version),

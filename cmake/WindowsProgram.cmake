@@ -1,0 +1,44 @@
+# How a Windows program of ours is linked (included by the top-level
+# CMakeLists.txt for a Windows build).
+#
+# The libraries of platform/win32/dlls.inc marked Delayed are linked through
+# delay-load import libraries of the same name, made here from the system's
+# import libraries: the loader does not load them before the program's first
+# instruction, which would search the program's folder for them first; they
+# are loaded at their first call, after the entry point (platform/win32/entry.cpp)
+# has restricted the search to System32.
+set(TESSALOOM_DLL_LIST ${CMAKE_SOURCE_DIR}/platform/win32/dlls.inc)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TESSALOOM_DLL_LIST})
+set(TESSALOOM_DELAY_LOAD_DIR ${CMAKE_BINARY_DIR}/delay-load)
+
+find_program(TESSALOOM_DLLTOOL ${MINGW_TRIPLET}-dlltool REQUIRED)
+find_program(TESSALOOM_NM ${MINGW_TRIPLET}-nm REQUIRED)
+
+file(STRINGS ${TESSALOOM_DLL_LIST} delayed REGEX "^TESSALOOM_DLL\\(\"[^\"]+\", Delayed\\)")
+file(MAKE_DIRECTORY ${TESSALOOM_DELAY_LOAD_DIR})
+foreach(line ${delayed})
+  string(REGEX REPLACE "^TESSALOOM_DLL\\(\"([^\"]+)\\.dll\".*" "\\1" name "${line}")
+  find_library(import_lib_${name} NAMES lib${name}.a REQUIRED NO_CACHE)
+  execute_process(COMMAND ${TESSALOOM_NM} -g --defined-only ${import_lib_${name}}
+                  OUTPUT_VARIABLE symbols COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "__imp_[A-Za-z0-9_]+" imports "${symbols}")
+  list(REMOVE_DUPLICATES imports)
+  list(TRANSFORM imports REPLACE "^__imp_" "")
+  list(JOIN imports "\n" exports)
+  set(def ${TESSALOOM_DELAY_LOAD_DIR}/${name}.def)
+  file(WRITE ${def} "LIBRARY ${name}.dll\nEXPORTS\n${exports}\n")
+  # dlltool names its symbols after the output path: a relative one keeps the
+  # build folder out of them.
+  execute_process(COMMAND ${TESSALOOM_DLLTOOL} --input-def ${name}.def --dllname ${name}.dll
+                          --output-delaylib lib${name}.a
+                  WORKING_DIRECTORY ${TESSALOOM_DELAY_LOAD_DIR} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+
+# Links TARGET as a program users start: its own entry point first, the
+# delay-load import libraries found before the system's, and the file marked
+# as aware of terminal servers (the system then maps no per-session folders
+# for it).
+function(tessaloom_windows_program target)
+  target_link_directories(${target} BEFORE PRIVATE ${TESSALOOM_DELAY_LOAD_DIR})
+  target_link_options(${target} PRIVATE -Wl,--entry=TessaLoomEntry -Wl,--tsaware)
+endfunction()
