@@ -2,7 +2,7 @@
 """What the Windows program carries, read from the file itself (python3-pefile):
 a 64-bit GUI executable whose every library comes from the system's own
 folder, hardened as a downloaded program should be, with its own version
-information and its application manifest.
+information, its application manifest, and its own icon before the toolkit's.
 
     check_exe.py EXE VERSION
 """
@@ -36,6 +36,10 @@ WINDOWS_7_TO_11 = {
     "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # 8.1
     "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
 }
+# The icon the program is built with (drawn by res/render-icon).
+ICON_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res", "VLQDownloader.ico")
+ICON_SIZES = [16, 20, 24, 32, 40, 48, 64, 256]
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 NS = {
     "v1": "urn:schemas-microsoft-com:asm.v1",
     "v3": "urn:schemas-microsoft-com:asm.v3",
@@ -142,6 +146,74 @@ def check_hardening(pe, check):
               % section.Name.rstrip(b"\0").decode(errors="replace"))
 
 
+def resource_entries(pe, kind):
+    """The entries of one resource type, in the directory's order."""
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if entry.id == kind:
+            return entry.directory.entries
+    return []
+
+
+def resource_data(pe, entry):
+    data = entry.directory.entries[0].data.struct
+    return pe.get_data(data.OffsetToData, data.Size)
+
+
+def icon_file_images(path):
+    """{size: image bytes} of an .ico file (ICONDIR, ICONDIRENTRY...)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    count = struct.unpack_from("<HHH", data)[2]
+    images = {}
+    for i in range(count):
+        width, _, _, _, _, _, length, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+        images[width or 256] = data[offset:offset + length]
+    return images
+
+
+def icon_failures(pe):
+    """Windows shows a file's first icon group wherever it shows the program
+    (Explorer, a browser's downloads, the taskbar): it must be ours, at every
+    size Windows asks for, not the toolkit's stock one."""
+    groups = resource_entries(pe, pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
+    if not groups:
+        return ["no icon group"]
+    first = groups[0]
+    name = str(first.name) if first.name is not None else "#%d" % first.id
+    print("icon groups: " + ", ".join(str(g.name) if g.name is not None else "#%d" % g.id for g in groups))
+    failures = []
+    if name != "APPICON":
+        failures.append("the first icon group is %s, not the program's APPICON" % name)
+    group = resource_data(pe, first)
+    reserved, kind, count = struct.unpack_from("<HHH", group)
+    if (reserved, kind) != (0, 1):
+        return failures + ["icon group %s is not an icon directory" % name]
+    images = {}
+    for i in range(count):
+        width, height, _, _, _, bits, length, icon_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+        found = [e for e in resource_entries(pe, pefile.RESOURCE_TYPE["RT_ICON"]) if e.id == icon_id]
+        if not found:
+            failures.append("icon group %s names image #%d, which is missing" % (name, icon_id))
+            continue
+        data = resource_data(pe, found[0])
+        if len(data) != length:
+            failures.append("image #%d: %d bytes, its group says %d" % (icon_id, len(data), length))
+        images[width or 256] = data
+    if sorted(images) != ICON_SIZES or count != len(ICON_SIZES):
+        failures.append("icon sizes %s, expected %s" % (sorted(images), ICON_SIZES))
+    for size, data in sorted(images.items()):
+        if size == 256:
+            if not data.startswith(PNG_SIGNATURE):
+                failures.append("the 256-pixel icon is not PNG-compressed")
+        else:
+            header = struct.unpack_from("<IiiHH", data) if len(data) >= 14 else None
+            if header != (40, size, 2 * size, 1, 32):
+                failures.append("the %d-pixel icon is not a 32-bit bitmap with alpha: %s" % (size, header))
+    if images != icon_file_images(ICON_FILE):
+        failures.append("the icon's images differ from %s" % os.path.normpath(ICON_FILE))
+    return failures
+
+
 def main():
     exe, version = sys.argv[1], sys.argv[2]
     pe = pefile.PE(exe)
@@ -187,6 +259,8 @@ def main():
         check(supported == WINDOWS_7_TO_11, "supported systems: %s" % sorted(supported))
         aware = root.find(".//ws2016:dpiAwareness", NS)
         check(aware is not None and "PerMonitorV2" in aware.text, "not per-monitor DPI aware")
+
+    failures += icon_failures(pe)
 
     for failure in failures:
         print("FAIL: " + failure)
