@@ -27,11 +27,14 @@ PLAIN = os.path.join(RES, "splash.png")
 DENSE = os.path.join(RES, "splash@2x.png")
 
 # The picture on screen is sharper than the plain one enlarged by this much
-# at least (measured: 1.26 times at 125 %, 1.5 at 150 and 175 %, 2.5 at 200 %)...
+# at least (measured under Wine: 1.27 times at 125 %, 1.58 at 150 %, 1.53 at
+# 175 %, 2.5 at 200 %; the plain picture enlarged by the toolkit's bicubic or
+# bilinear filter, 1.01 times and less)...
 SHARPER_THAN_PLAIN = 1.15
 # ...and differs from the artwork by at most this part of what the plain one
-# enlarged differs (measured: 0.43 at 125 %, 0.5 at 175 %, 0 at 200 %; the
-# plain picture enlarged by any of the toolkit's filters, 0.85 and more).
+# enlarged differs (measured under Wine: 0.41 at 125 %, 0.42 at 150 %, 0.51 at
+# 175 %, 0 at 200 %; the plain picture enlarged by any of the toolkit's
+# filters, pixel repetition included, 0.86 and more).
 CLOSER_THAN_PLAIN = 0.65
 
 
