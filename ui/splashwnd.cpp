@@ -1,13 +1,18 @@
 #include "ui/splashwnd.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include "embedded/splash_2x_png.h"
 #include "embedded/splash_png.h"
+#include "ui/splashlayout.h"
 
 wxBEGIN_EVENT_TABLE(CSplashWnd, wxSplashScreen)
     EVT_PAINT(CSplashWnd::OnPaint)
@@ -20,48 +25,60 @@ constexpr long kSplashWindowStyle = wxBORDER_NONE | wxSTAY_ON_TOP;
 // Cleared by the toolkit when the window goes, whoever closes it.
 wxWeakRef<CSplashWnd> g_openSplash;
 
-// Screen pixels per design pixel on the main display: the picture made for
-// twice the density from 150 % on, the plain one below.
-int ScreenDensity() { return wxDisplay(0u).GetScaleFactor() >= 1.5 ? 2 : 1; }
+// Screen pixels per design pixel on the display the splash opens on. The
+// toolkit makes the splash's frame at (0, 0) and centres it on the display
+// under that frame: the primary one (on Windows the origin of the screen lies
+// on it; on GTK a window not yet shown belongs to it). Windows offers no scale
+// below 100 %, and a splash smaller than designed would only be harder to read.
+double ScaleOfOpeningDisplay() { return std::max(1.0, wxDisplay().GetScaleFactor()); }
 
-// Window coordinates per design pixel where the toolkit's window coordinates
-// are screen pixels (Windows); 1 where they stay design-sized whatever the
-// screen (GTK scales them itself).
-double CoordinatesPerDesignPixel() { return wxWindow::FromDIP(wxSize(1000, 1000), nullptr).x / 1000.0; }
+// The picture made for twice the density at the layout's size, resampled with
+// the toolkit's best filter (averaging where it shrinks), so that it stays sharp.
+wxBitmap DensePictureAt(const SplashLayout& layout) {
+    wxMemoryInputStream png(kSplash2xPng, kSplash2xPngSize);
+    wxImage picture(png, wxBITMAP_TYPE_PNG);
+    if (picture.GetSize() != wxSize(layout.width, layout.height))
+        picture.Rescale(layout.width, layout.height, wxIMAGE_QUALITY_HIGH);
+    return wxBitmap(picture);
+}
 
-// Window coordinates per design pixel for the picture of `density`.
-double WindowScale(int density) { return CoordinatesPerDesignPixel() > 1.0 ? density : 1.0; }
-
-// The framed picture for `density`. Where window coordinates do not follow the
-// screen, a denser picture is marked as such, so that it keeps the design's size.
-wxBitmap PictureForScreen(int density) {
-    wxBitmap bitmap = CSplashWnd::CreateSplashBitmap(density);
-    if (density > 1 && WindowScale(density) == 1.0) bitmap.SetScaleFactor(density);
-    return bitmap;
+// Window coordinates per design pixel for a picture at `scale`: the scale
+// where the toolkit's window coordinates are screen pixels (Windows); 1 where
+// it sizes windows in pixels of its own that already follow the screen (GTK),
+// which its bitmaps tell by a logical size smaller than their pixels.
+double WindowScale(const wxBitmap& picture, double scale) {
+    return scale * (picture.GetLogicalWidth() / picture.GetWidth());
 }
 }  // namespace
 
-wxBitmap CSplashWnd::CreateSplashBitmap(int density) {
-    wxBitmap bitmap = density > 1 ? wxBitmap::NewFromPNGData(kSplash2xPng, kSplash2xPngSize)
-                                  : wxBitmap::NewFromPNGData(kSplashPng, kSplashPngSize);
-    wxMemoryDC dc(bitmap);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    wxPen border(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID);
-    border.SetJoin(wxJOIN_MITER);  // square corners: a round join leaves the first corner pixel pale
-    dc.SetPen(border);
-    // One-pixel rings, one per screen pixel of the design's one-pixel frame.
-    for (int ring = 0; ring < density; ++ring)
-        dc.DrawRectangle(ring, ring, bitmap.GetWidth() - 2 * ring, bitmap.GetHeight() - 2 * ring);
+wxBitmap CSplashWnd::CreateSplashBitmap(double scale) {
+    const SplashLayout layout = SplashLayoutAt(scale);
+    // At 1 the plain picture's own pixels, as they always were.
+    wxBitmap bitmap = scale <= 1.0 ? wxBitmap::NewFromPNGData(kSplashPng, kSplashPngSize) : DensePictureAt(layout);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        wxPen border(wxColour(160, 160, 160), 1, wxPENSTYLE_SOLID);
+        border.SetJoin(wxJOIN_MITER);  // square corners: a round join leaves the first corner pixel pale
+        dc.SetPen(border);
+        // One-pixel rings, as many as the frame is thick.
+        for (int ring = 0; ring < layout.frame; ++ring)
+            dc.DrawRectangle(ring, ring, bitmap.GetWidth() - 2 * ring, bitmap.GetHeight() - 2 * ring);
+    }
+    // Marked only once drawn on: a memory context would take the mark as its
+    // own scale. Where window coordinates follow the screen (GTK) the mark
+    // keeps the window at the design's size; Windows sizes it by the pixels.
+    bitmap.SetScaleFactor(scale);
     return bitmap;
 }
 
-CSplashWnd::CSplashWnd() : CSplashWnd(ScreenDensity()) {}
+CSplashWnd::CSplashWnd() : CSplashWnd(ScaleOfOpeningDisplay()) {}
 
-CSplashWnd::CSplashWnd(int density)
-    : wxSplashScreen(PictureForScreen(density), wxSPLASH_CENTRE_ON_SCREEN, 0, nullptr, wxID_ANY, wxDefaultPosition,
+CSplashWnd::CSplashWnd(double scale)
+    : wxSplashScreen(CreateSplashBitmap(scale), wxSPLASH_CENTRE_ON_SCREEN, 0, nullptr, wxID_ANY, wxDefaultPosition,
                      wxDefaultSize, kSplashWindowStyle),
       m_progress(0),
-      m_scale(WindowScale(density)) {
+      m_scale(WindowScale(GetSplashWindow()->GetBitmap(), scale)) {
     // On GTK every repaint of the image window wipes what was drawn over it, so
     // the window that shows the picture draws the bar itself.
     GetSplashWindow()->Bind(wxEVT_PAINT, &CSplashWnd::OnImagePaint, this);
@@ -105,25 +122,24 @@ void CSplashWnd::Redraw(wxDC& dc) const {
 }
 
 void CSplashWnd::GetProgressRect(int& left, int& top, int& right, int& bottom) {
-    left = 90;
-    top = 56;
-    right = 290;
-    bottom = 58;
+    const SplashLayout design = SplashLayoutAt(1.0);
+    left = design.barLeft;
+    top = design.barTop;
+    right = design.barRight;
+    bottom = design.barBottom;
 }
 
 void CSplashWnd::DrawProgress(wxDC& dc) const {
-    int left, top, right, bottom;
-    GetProgressRect(left, top, right, bottom);
-    const auto scaled = [this](int designPixels) { return static_cast<int>(designPixels * m_scale + 0.5); };
-    left = scaled(left), top = scaled(top), right = scaled(right), bottom = scaled(bottom);
+    // In window coordinates, which on Windows are the screen's pixels.
+    const SplashLayout layout = SplashLayoutAt(m_scale);
     const wxBrush fill(wxColour(0UL), wxBRUSHSTYLE_SOLID);
     const wxBrush track(wxColour(0xF5F5F5UL), wxBRUSHSTYLE_SOLID);
     dc.SetPen(*wxTRANSPARENT_PEN);
 
+    const int height = layout.barBottom - layout.barTop;
     dc.SetBrush(track);
-    dc.DrawRectangle(left, top, right - left, bottom - top);
+    dc.DrawRectangle(layout.barLeft, layout.barTop, layout.barRight - layout.barLeft, height);
 
-    const int fillWidth = static_cast<int>(static_cast<double>(right - left) * m_progress / 100);
     dc.SetBrush(fill);
-    dc.DrawRectangle(left, top, fillWidth, bottom - top);
+    dc.DrawRectangle(layout.barLeft, layout.barTop, layout.FillWidth(m_progress), height);
 }

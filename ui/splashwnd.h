@@ -1,7 +1,8 @@
 // CSplashWnd: the borderless 300x80 splash picture with a thin progress bar.
 // It stays open until the program closes it: clicks and keys do not close it.
-// On a screen of twice the density it shows the picture made for it, at the
-// same size to the eye (600x160 pixels), and draws the bar alike.
+// It is drawn at the scale of the display it opens on, so that it looks the
+// same size on every screen (375x100 pixels at 125 %, 600x160 at 200 %), from
+// the picture made for twice the density wherever that is more than 1.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -27,11 +28,12 @@ public:
     void DrawProgress(wxDC& dc) const;
     // The bar's place in the picture, in pixels of the 300x80 design.
     static void GetProgressRect(int& left, int& top, int& right, int& bottom);
-    // The framed picture for a screen of `density` pixels per design pixel (1 or 2).
-    static wxBitmap CreateSplashBitmap(int density = 1);
+    // The framed picture at `scale` screen pixels per design pixel (1 or more),
+    // sized and framed as SplashLayoutAt(scale) says and marked with its scale.
+    static wxBitmap CreateSplashBitmap(double scale = 1.0);
 
 private:
-    explicit CSplashWnd(int density);
+    explicit CSplashWnd(double scale);
     void OnPaint(wxPaintEvent& event);
     void OnImagePaint(wxPaintEvent& event);
     void Redraw(wxDC& dc) const;

@@ -50,6 +50,7 @@ DEFAULTS = dict(
     product_opened=True,      # whether the installed executable is opened
     not_before=0.0,           # the last box shows no sooner than this after the start (s)
     within=8.0,               # and no later than this
+    scale=1,                  # screen pixels per design pixel (1.25 at 125 %); only Wine can pose another
 )
 
 CASES = {

@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import refservice as rs  # noqa: E402
 import file_changes  # noqa: E402
 import hostile_server  # noqa: E402
+import splash_picture  # noqa: E402
 from cases import case  # noqa: E402
 import wine_cases  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -42,15 +43,15 @@ class Checks:
         return condition
 
 
-def check_boxes(c, expected, run, ws, density=1):
+def check_boxes(c, expected, run, ws, scale=1):
     texts = [box.text for box in run.boxes]
     c.that(texts == expected, "boxes: expected %r, saw %r" % (expected, texts))
-    splash_size = (rs.SPLASH_SIZE[0] * density, rs.SPLASH_SIZE[1] * density)
+    splash_size = rs.SplashLayout(scale).size
     for i, box in enumerate(run.boxes, 1):
         c.that(box.buttons == ["OK"], "box %d: buttons %r, expected only OK" % (i, box.buttons))
         splash_windows = [w for w in box.windows if (w[1], w[2]) == splash_size]
         c.that(not splash_windows, "box %d: the splash window is still on screen" % i)
-        c.that(rs.Screen(box.screenshot).find_splash(density) is None,
+        c.that(rs.Screen(box.screenshot).find_splash(scale) is None,
                "box %d: the screenshot %s shows the splash" % (i, box.screenshot))
 
 
@@ -61,19 +62,48 @@ def check_splash(c, settings, run, splash_shot):
         return
     if not c.that(os.path.exists(splash_shot), "no screenshot was taken while the service was asked"):
         return
-    # On a screen of twice the density the splash is twice as many pixels.
-    density = settings.get("density", 1)
-    size = (rs.SPLASH_SIZE[0] * density, rs.SPLASH_SIZE[1] * density)
+    # On a screen of any scale the splash looks the size it was designed at:
+    # every length of it is the design's times the scale.
+    layout = rs.SplashLayout(settings["scale"])
+    size = layout.size
     screen = rs.Screen(splash_shot)
-    corner = screen.find_splash(density)
+    corner = screen.find_splash(layout.scale)
     if c.that(corner is not None, "no splash of %dx%d on screen while the service was asked (%s)"
               % (size + (splash_shot,))):
         c.that(corner == ((screen.width - size[0]) // 2, (screen.height - size[1]) // 2),
                "the splash is not centred: at %r" % (corner,))
-        fill = screen.splash_fill(corner, density)
-        c.that(fill == 100 * density, "the bar shows a fill of %r pixels, expected %d (50 %%)"
-               % (fill, 100 * density))
+        fill = screen.splash_fill(corner, layout.scale)
+        c.that(fill == layout.fill(50), "the bar shows a fill of %r pixels, expected %d (50 %%)"
+               % (fill, layout.fill(50)))
         c.that(screen.count(rs.SPLASH_BLUE, corner, size) > 0, "the splash picture's blue is missing")
+        check_splash_parts(c, screen, corner, layout)
+
+
+def check_splash_parts(c, screen, corner, layout):
+    """The frame's thickness, the bar's place and thickness, and the picture:
+    the plain one at 100 %, above it the denser artwork, sharp."""
+    frame = screen.splash_frame(corner, layout.size)
+    c.that(frame == layout.frame, "the splash's frame is %d pixels thick, expected %d" % (frame, layout.frame))
+    bar = screen.splash_bar(corner, layout.size)
+    c.that(bar == (layout.bar, layout.fill(50)),
+           "the bar (rectangle, fill) is %r, expected %r" % (bar, (layout.bar, layout.fill(50))))
+    percent = "%g %%" % (layout.scale * 100)
+    print("splash at %s: %dx%d at %r, frame %d, bar %r" % ((percent,) + layout.size + (corner, frame, bar)))
+    if layout.scale == 1:
+        differing = splash_picture.plain_at_one(screen, corner)
+        c.that(differing == 0, "%d pixels of the picture differ from the plain picture" % differing)
+        return
+    m = splash_picture.measure(screen, corner, layout)
+    print("picture at %s: edge steepness %.1f (plain enlarged %.1f, %.2f times), difference from the artwork "
+          "%.2f (plain enlarged %.2f, %.2f of it)"
+          % (percent, m["steepness"], m["plain_steepness"], m["steepness"] / m["plain_steepness"],
+             m["difference"], m["plain_difference"], m["difference"] / m["plain_difference"]))
+    c.that(m["steepness"] >= splash_picture.SHARPER_THAN_PLAIN * m["plain_steepness"],
+           "the picture's edges are no sharper than the plain picture's enlarged: steepness %.1f, "
+           "plain enlarged %.1f" % (m["steepness"], m["plain_steepness"]))
+    c.that(m["difference"] <= splash_picture.CLOSER_THAN_PLAIN * m["plain_difference"],
+           "the picture is not the artwork made for twice the density: it differs from it by %.2f, "
+           "the plain picture enlarged by %.2f" % (m["difference"], m["plain_difference"]))
 
 
 def check_browser(c, settings, run, ws):
@@ -344,8 +374,8 @@ def main_wine(options):
     template = rs.WinePrefix(options.template)
     prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
     prefix.set_windows_version(settings["windows"])
-    if settings.get("density", 1) != 1:
-        prefix.set_screen_density(settings["density"])
+    if settings["scale"] != 1:
+        prefix.set_screen_scale(settings["scale"])
     # The program looks for the installed product where Windows says Program Files is.
     ws.programfiles = prefix.program_files()
 
@@ -368,7 +398,7 @@ def main_wine(options):
             after = prefix.snapshot()
             c.that(run.status == 255, "exit status %r, expected 255" % run.status)
             check_windows_release(c, settings, run)
-            check_boxes(c, settings["boxes"], run, ws, settings.get("density", 1))
+            check_boxes(c, settings["boxes"], run, ws, settings["scale"])
             # The splash check above looks among the program's X windows: Wine must show them.
             for i, box in enumerate(run.boxes, 1):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)

@@ -34,9 +34,13 @@ WINE_ONLY = {
     "wine-os-win7-sp1": dict(windows="win7"),
     # Windows 8.1 is past 6.1 by its minor number alone.
     "wine-os-win81": dict(windows="win81"),
-    # A screen at 200 % (192 pixels per inch): the program declares itself DPI
-    # aware, so it must show the splash at twice the pixels itself.
-    "wine-splash-at-200-percent": dict(density=2),
+    # Screens at 125, 150, 175 and 200 % (120, 144, 168 and 192 pixels per
+    # inch): the program declares itself DPI aware, so it must show the splash
+    # at the screen's scale itself, from the artwork made for twice the density.
+    "wine-splash-at-125-percent": dict(scale=1.25),
+    "wine-splash-at-150-percent": dict(scale=1.5),
+    "wine-splash-at-175-percent": dict(scale=1.75),
+    "wine-splash-at-200-percent": dict(scale=2),
     # Run from a Downloads folder where someone left a library of every name
     # the program may load, with the loader told to prefer such a file to its
     # own: none may come into the program, and the run goes as always.

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "screen.h"
+#include "ui/splashlayout.h"
 #include "ui/splashwnd.h"
 
 namespace {
@@ -161,6 +162,59 @@ TEST_F(SplashTest, ForgottenWhenTheSystemClosesItFirst) {
     app.SetSplashProgress(100);  // must not touch the dead window
     app.CloseSplash();
     EXPECT_EQ(app.GetSplash(), nullptr);
+}
+
+// The framed picture at every scale Windows offers, before any window shows it.
+class SplashBitmapTest : public ::testing::TestWithParam<double> {
+protected:
+    // Pixels of `colour` on the ring `ring` pixels in from the picture's edge.
+    static int CountOnRing(const wxImage& picture, int ring, const Rgb& colour) {
+        const int right = picture.GetWidth() - 1 - ring, bottom = picture.GetHeight() - 1 - ring;
+        int count = 0;
+        for (int x = ring; x <= right; ++x)
+            count += (PixelAt(picture, x, ring) == colour) + (PixelAt(picture, x, bottom) == colour);
+        for (int y = ring + 1; y < bottom; ++y)
+            count += (PixelAt(picture, ring, y) == colour) + (PixelAt(picture, right, y) == colour);
+        return count;
+    }
+    static int RingLength(const wxImage& picture, int ring) {
+        return 2 * (picture.GetWidth() - 2 * ring) + 2 * (picture.GetHeight() - 2 * ring - 2);
+    }
+};
+
+TEST_P(SplashBitmapTest, HasTheLayoutsSizeFrameAndFreeStripForTheBar) {
+    const double scale = GetParam();
+    const SplashLayout layout = SplashLayoutAt(scale);
+    const wxBitmap bitmap = CSplashWnd::CreateSplashBitmap(scale);
+    EXPECT_EQ(bitmap.GetScaleFactor(), scale);
+    const wxImage picture = bitmap.ConvertToImage();
+    ASSERT_EQ(picture.GetSize(), wxSize(layout.width, layout.height));
+
+    for (int ring = 0; ring < layout.frame; ++ring)
+        EXPECT_EQ(CountOnRing(picture, ring, kBorder), RingLength(picture, ring)) << "frame ring " << ring;
+    EXPECT_EQ(CountOnRing(picture, layout.frame, kBorder), 0) << "the frame is thicker than " << layout.frame;
+
+    // The picture leaves the bar's place white, so that the track shows as drawn.
+    const Rgb white{255, 255, 255};
+    for (int y = layout.barTop; y < layout.barBottom; ++y)
+        for (int x = layout.barLeft; x < layout.barRight; ++x)
+            ASSERT_EQ(PixelAt(picture, x, y), white) << "at " << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsScales, SplashBitmapTest, ::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::to_string(static_cast<int>(info.param * 100)) + "_percent";
+                         });
+
+// At 100 % the picture is the plain one, pixel for pixel, inside its frame.
+TEST(SplashBitmapAtOne, IsThePlainPictureInsideItsFrame) {
+    const wxImage picture = CSplashWnd::CreateSplashBitmap(1.0).ConvertToImage();
+    const wxImage plain(TESSALOOM_SOURCE_DIR "/res/splash.png", wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(plain.IsOk());
+    ASSERT_EQ(picture.GetSize(), plain.GetSize());
+    for (int y = 1; y < plain.GetHeight() - 1; ++y)
+        for (int x = 1; x < plain.GetWidth() - 1; ++x)
+            ASSERT_EQ(PixelAt(picture, x, y), PixelAt(plain, x, y)) << "at " << x << ", " << y;
 }
 
 }  // namespace
