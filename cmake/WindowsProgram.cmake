@@ -34,11 +34,15 @@ foreach(line ${delayed})
                   WORKING_DIRECTORY ${TESSALOOM_DELAY_LOAD_DIR} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
-# Links TARGET as a program users start: its own entry point first, the
-# delay-load import libraries found before the system's, and the file marked
-# as aware of terminal servers (the system then maps no per-session folders
-# for it).
+# Links TARGET (a target of the top folder) as a program users start: its own
+# entry point first, the delay-load import libraries found before the
+# system's, and the file marked as aware of terminal servers (the system then
+# maps no per-session folders for it). The linker orders the pieces of the
+# import tables by the path of the library they come from, so that folder is
+# named relative to the build folder, where the link runs: the same sources
+# give the same bytes wherever they are built.
+file(RELATIVE_PATH TESSALOOM_DELAY_LOAD_LINK_DIR ${CMAKE_BINARY_DIR} ${TESSALOOM_DELAY_LOAD_DIR})
 function(tessaloom_windows_program target)
-  target_link_directories(${target} BEFORE PRIVATE ${TESSALOOM_DELAY_LOAD_DIR})
+  target_link_options(${target} BEFORE PRIVATE -L${TESSALOOM_DELAY_LOAD_LINK_DIR})
   target_link_options(${target} PRIVATE -Wl,--entry=TessaLoomEntry -Wl,--tsaware)
 endfunction()

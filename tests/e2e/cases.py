@@ -20,7 +20,9 @@ FINAL = "The setup download will begin now.\nAfter it's downloaded, please run t
 SETUP_URL = "http://%s/dl/VLQSetup.msi" % UPDATE_HOST
 # A file name with a space and quotes, as the browser must receive it.
 QUOTED_SETUP_URL = "http://%s/dl/VLQ%%20%%22Setup%%22%%205.2.msi" % UPDATE_HOST
-EXPANDABLE_SETUP_URL = "http://%s/dl/$HOME/%%USERNAME%%/VLQSetup.msi" % UPDATE_HOST
+# A value naming environment variables: never expanded; the browser gets it as
+# written, the "%" that starts no escape written "%25".
+EXPANDABLE_SETUP_URL = "http://%s/dl/$HOME/%%25USERNAME%%25/VLQSetup.msi" % UPDATE_HOST
 
 # The web service's body budget and the update server's time-out: a reply that
 # stops part way ends in its message once this many seconds have passed (the

@@ -80,12 +80,10 @@ ADAPTED = {
 }
 
 # Cases of cases.py that cannot run under Wine, and why.
-CANNOT_RUN = {
-    "hostile-update-expandable":
-        "the toolkit hands the URL to ShellExecuteEx without SEE_MASK_DOENVSUBST, so Windows passes "
-        "%USERNAME% on as written; Wine's ShellExecuteEx expands it all the same, so the browser "
-        "check would judge Wine, not the program (the Linux run checks the program's own hand-off)",
-}
+# (The setup URL is percent-encoded before it goes to the browser, so no
+# "%NAME%" reaches ShellExecuteEx, which under Wine expands such names even
+# without SEE_MASK_DOENVSUBST: hostile-update-expandable runs here too.)
+CANNOT_RUN = {}
 
 
 def names():

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"version_missing", L"5.1", L"http://update.test/dl/info/noversion.ini", false, kInfoNotFound, nullptr,
              "/dl/info/noversion.ini?p=", "200"},
         Case{"utf8_body", L"5.1", L"http://update.test/dl/info/utf8.ini", true, nullptr,
-             L"http://update.test/dl/info/Caf\u00e9.msi", "/dl/info/utf8.ini?p=", "200"},
+             L"http://update.test/dl/info/Caf%C3%A9.msi", "/dl/info/utf8.ini?p=", "200"},
         Case{"body_not_utf8", L"5.1", L"http://update.test/dl/info/latin1.ini", false, kInfoNotFound, nullptr,
              "/dl/info/latin1.ini?p=", "200"},
         Case{"body_at_cap", L"5.1", L"http://update.test/dl/info/atcap.ini", true, nullptr, kSetupUrl,
