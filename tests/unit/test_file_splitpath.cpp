@@ -7,10 +7,11 @@
 #include "utilities/file.h"
 
 // Names a case by its path in test output (found by argument lookup: the case
-// type lives in the global namespace).
+// type lives in the global namespace). Quoted: CTest's test discovery reads a
+// listed name that ends in a backslash as continued on the next line.
 std::ostream& operator<<(std::ostream& os, const SplitPathCase& c) {
     const std::wstring w(c.path);
-    return os << std::string(w.begin(), w.end());
+    return os << '"' << std::string(w.begin(), w.end()) << '"';
 }
 
 namespace {
