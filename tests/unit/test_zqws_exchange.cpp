@@ -37,6 +37,9 @@ struct Behaviour {
     Then then;
     std::string expected;
     bool waitsOutBudget = false;
+    std::string trickled{};  // after `reply`, one byte a second
+    std::string rest{};      // after `trickled`, at once
+    ZQWSBudgets budgets = kShort;
 };
 
 std::string Reply(const std::string& body) { return HttpReply(LengthField(body.size()), body); }
@@ -100,6 +103,9 @@ const Behaviour kBehaviours[] = {
      Then::AwaitClientClose, "OK|x|http://h/a?b=1&amp;c=2"},
     {"SoapFault", Reply(WithResult("<soap:Fault><soap:Reason>no</soap:Reason></soap:Fault>")),
      Then::AwaitClientClose, ""},
+    // One header line takes twice the per-byte budget, but no byte of it is late.
+    {"HeaderLineOneByteASecond", "HTTP/1.1 200 OK\r\n" + LengthField(kGood.size()) + "X-Slow: ",
+     Then::AwaitClientClose, kResult, false, "ab\r\n", "\r\n" + kGood, ZQWSBudgets{2, 1}},
 };
 
 // Names the case in gtest's messages.
@@ -115,9 +121,13 @@ TEST_P(ZQWSServerBehaviour, GivesTheExpectedResult) {
         const std::string request = c.ReadRequest();
         requestComplete = request.find("</soap12:Envelope>") != std::string::npos;
         c.Send(b.reply);
+        for (const char byte : b.trickled) {
+            if (!c.Pause(std::chrono::seconds(1)) || !c.Send(std::string(1, byte))) return;
+        }
+        c.Send(b.rest);
         if (b.then == Then::AwaitClientClose) clientClosed = c.WaitForPeerClose();
     });
-    CZQWS client("127.0.0.1", server.Port(), kShort);
+    CZQWS client("127.0.0.1", server.Port(), b.budgets);
     client.AddParam("func", "1");
 
     const auto start = std::chrono::steady_clock::now();
