@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         Int("Hexadecimal", "[S]\nTime=0x3C\n", L"S", L"Time", 60, 60),
         Int("Decimal", "[S]\nTime=4.5\n", L"S", L"Time", 60, 60),
         Int("AboveIntRange", "[S]\nTime=2147483648\n", L"S", L"Time", 60, 60),
+        Int("AboveIntRangeWrapsToZero", "[S]\nTime=4294967296\n", L"S", L"Time", 60, 60),
         Int("FarAboveLongRange", "[S]\nTime=99999999999999999999999\n", L"S", L"Time", 60, 60),
         Int("BelowIntRange", "[S]\nTime=-2147483649\n", L"S", L"Time", 60, 60),
         Int("MissingNumber", "[S]\n", L"S", L"Time", 60, 60),
