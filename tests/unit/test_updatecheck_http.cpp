@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The first one counts.
         LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n", 5},
         LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n", LLONG_MAX},
+        // The largest number, and one more: the digit that no longer fits saturates.
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775807\r\n", LLONG_MAX},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775808\r\n", LLONG_MAX},
         LengthCase{"HTTP/1.0 200 OK\r\n", -1}, LengthCase{"", -1},
         LengthCase{"HTTP/1.0 200 OK\r\nContent-Length:\r\n", -1},
         LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: -1\r\n", -1},
