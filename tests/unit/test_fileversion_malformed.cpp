@@ -117,6 +117,13 @@ const Mutation kMutations[] = {
     {"data address near 4 GiB", [](PeImage& i) { Put32(i.bytes, i.dataEntry, 0xFFFFFFFC); }},
     {"data size past the section", [](PeImage& i) { Put32(i.bytes, i.dataEntry + 4, 0x10000); }},
     {"data size near 4 GiB", [](PeImage& i) { Put32(i.bytes, i.dataEntry + 4, 0xFFFFFFFF); }},
+    // The file goes on, but the resource's last byte lies past the
+    // section's data: what the loader maps there is zeros, not the file.
+    {"data past the section's raw data",
+     [](PeImage& i) {
+         const uint32_t end = static_cast<uint32_t>(i.block - PeImage::kRaw) + pe_test::Get32(i.bytes, i.dataEntry + 4);
+         Put32(i.bytes, i.sectionHeader + 16, end - 1);
+     }},
     {"data shorter than a node header", [](PeImage& i) { Put32(i.bytes, i.dataEntry + 4, 4); }},
     {"data shorter than the block claims",
      [](PeImage& i) { Put32(i.bytes, i.dataEntry + 4, pe_test::Get16(i.bytes, i.block) - 1u); }},
