@@ -157,6 +157,26 @@ std::string HeadOfSize(size_t size, const std::string& body) {
     return start + std::string(size - start.size() - end.size(), 'x') + end;
 }
 
+TEST(UpdateCheckReply, HeadFillingItsCapWithoutItsBlankLineFailsWithoutWaiting) {
+    // Exactly the cap, ending in a whole header line; the server then keeps the
+    // connection open. No byte more may be taken, so nothing is worth a wait.
+    const std::string head = HeadOfSize(kHttpMaxHeadBytes + 2, kInfo).substr(0, kHttpMaxHeadBytes);
+    ASSERT_EQ(head.substr(head.size() - 3), "x\r\n");
+    std::promise<bool> closed;
+    RawServer server(kRawAddress, [&](int connection) {
+        RawServer::ReadHead(connection);
+        RawServer::SendAll(connection, head);
+        closed.set_value(RawServer::WaitForClientClose(connection, 60));
+    });
+    std::wstring text = L"left over";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 5), HttpGetOutcome::kFailed);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(closed.get_future().get()) << "the client hangs up once it gives up";
+    EXPECT_LT(elapsed.count(), 2.5) << "waited for bytes past the cap";
+}
+
 struct RawReply {
     const char* name;
     std::string reply;
