@@ -7,7 +7,7 @@
 #include "platform/codepage.h"
 #include "ui/message.h"
 #include "utilities/mfc/stdstring.h"
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 std::wstring WidenServiceReply(const std::string& reply) { return platform::WidenAnsi(reply); }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "update/httpget.h"
+#include "utilities/net/httpget.h"
 
 // A longer update-info body is refused (the text stays empty), so a hostile
 // server cannot make the program hold more than this in memory.

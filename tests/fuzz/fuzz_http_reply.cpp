@@ -9,7 +9,7 @@
 
 #include <wx/strconv.h>
 
-#include "update/httpget.h"
+#include "utilities/net/httpget.h"
 #include "update/updatefetch.h"
 #include "support.h"
 

@@ -6,7 +6,7 @@
 
 
 #include "app/updatelocation.h"
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "raw_server.h"
-#include "update/httpget.h"
+#include "utilities/net/httpget.h"
 #include "update/updatefetch.h"
 #include "update_check_support.h"
 

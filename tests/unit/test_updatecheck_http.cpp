@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "update/httpget.h"
+#include "utilities/net/httpget.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 namespace {
 

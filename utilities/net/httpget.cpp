@@ -1,4 +1,4 @@
-#include "update/httpget.h"
+#include "utilities/net/httpget.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <wx/version.h>
 
 #include "utilities/decimal.h"
-#include "utilities/wire.h"
+#include "utilities/net/wire.h"
 
 namespace {
 

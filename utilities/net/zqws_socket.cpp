@@ -8,8 +8,8 @@
 #include <wx/socket.h>
 
 #include "platform/system.h"
-#include "utilities/wire.h"
-#include "utilities/zqws.h"
+#include "utilities/net/wire.h"
+#include "utilities/net/zqws.h"
 
 namespace {
 

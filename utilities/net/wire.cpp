@@ -1,4 +1,4 @@
-#include "utilities/wire.h"
+#include "utilities/net/wire.h"
 
 #include <wx/sckaddr.h>
 #include <wx/strconv.h>

@@ -1,4 +1,4 @@
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 #ifndef TESSALOOM_SERVICE_HOST
 #error "TESSALOOM_SERVICE_HOST must name the maker's web-service host"

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "utilities/decimal.h"
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 namespace {
 
