@@ -4,12 +4,12 @@
 
 #include "app/app.h"
 #include "app/constants.h"
-#include "platform/codepage.h"
 #include "ui/message.h"
 #include "utilities/mfc/stdstring.h"
 #include "utilities/net/zqws.h"
+#include "utilities/text.h"
 
-std::wstring WidenServiceReply(const std::string& reply) { return platform::WidenAnsi(reply); }
+std::wstring WidenServiceReply(const std::string& reply) { return WideFromAnsi(reply); }
 
 std::wstring UpdateLocationFromReply(const std::wstring& reply) {
     const CStdStr<wchar_t> status = GetStringField(reply, 0, '|');

@@ -4,9 +4,6 @@
 #include <cwchar>
 #include <memory>
 
-#include <wx/convauto.h>
-#include <wx/string.h>
-
 #include "platform/files.h"
 #include "platform/initext.h"
 #include "utilities/file.h"
@@ -14,6 +11,7 @@
 #include "utilities/mfc/stdstring.h"
 #include "utilities/osversion.h"
 #include "utilities/tempfile.h"
+#include "utilities/text.h"
 
 namespace {
 
@@ -43,8 +41,8 @@ private:
 // The INI reader decodes the copy with the toolkit's automatic conversion (a
 // byte-order mark, else UTF-8, else ISO 8859-1): judge the text it will see.
 bool IsReadableIniCopy(const std::string& bytes) {
-    const wxString seen(bytes.data(), wxConvAuto(), bytes.size());
-    return platform::IsIniTextWithinLimits(seen.wc_str(), seen.length());
+    const std::wstring seen = WideFromDetected(bytes);
+    return platform::IsIniTextWithinLimits(seen.c_str(), seen.size());
 }
 
 wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
@@ -98,22 +96,6 @@ void AppendEscapedUtf8(std::wstring& out, char32_t c) {
 }
 
 }  // namespace
-
-std::string TempIniBytes(const std::wstring& text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (wchar_t c : text) {
-        const auto unit = static_cast<uint32_t>(c);
-        if (unit > 0xFFFF && unit <= 0x10FFFF) {
-            const uint32_t offset = unit - 0x10000;
-            bytes += static_cast<char>((0xD800 + (offset >> 10)) & 0xFF);
-            bytes += static_cast<char>((0xDC00 + (offset & 0x3FF)) & 0xFF);
-        } else {
-            bytes += static_cast<char>(unit & 0xFF);
-        }
-    }
-    return bytes;
-}
 
 bool IsWebURL(const std::wstring& url) {
     const size_t colon = url.find(L':');

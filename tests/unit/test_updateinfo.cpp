@@ -12,6 +12,7 @@
 
 #include "test_tempfile_dir.h"
 #include "update/updateinfo.h"
+#include "utilities/text.h"
 
 namespace fs = std::filesystem;
 

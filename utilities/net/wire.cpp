@@ -1,14 +1,27 @@
 #include "utilities/net/wire.h"
 
-#include <wx/sckaddr.h>
-#include <wx/strconv.h>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 
-ConnectResult ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port) {
+#include <wx/debug.h>
+#include <wx/sckaddr.h>
+
+#include "platform/system.h"
+#include "utilities/text.h"
+
+namespace {
+
+const long kPollMilliseconds = 100;
+
+}  // namespace
+
+ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port) {
     wxIPV4address address;
     // The toolkit asserts on an empty name; it cannot resolve either way.
-    if (host.empty() || !address.Hostname(wxString(host.c_str(), wxConvLibc))) return ConnectResult::kHostNotFound;
+    if (host.empty() || !address.Hostname(WideFromLibc(host))) return ConnectOutcome::kHostNotFound;
     address.Service(port);
-    return socket.Connect(address, true) ? ConnectResult::kConnected : ConnectResult::kFailed;
+    return socket.Connect(address, true) ? ConnectOutcome::kConnected : ConnectOutcome::kFailed;
 }
 
 bool WriteAll(wxSocketClient& socket, const char* data, size_t length) {
@@ -18,4 +31,41 @@ bool WriteAll(wxSocketClient& socket, const char* data, size_t length) {
         sent += socket.LastCount();
     }
     return true;
+}
+
+// The socket's wait comes back at once on a connection the peer has closed;
+// the rest of the pause is then slept, so that waiting out a budget on a dead
+// connection does not spin.
+void WaitForByte(wxSocketClient& socket) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    socket.WaitForRead(0, kPollMilliseconds);
+    char probe;
+    socket.Peek(&probe, 1);
+    if (socket.LastCount() != 0) return;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    if (waited < kPollMilliseconds) platform::SleepMilliseconds(static_cast<unsigned>(kPollMilliseconds - waited));
+}
+
+// Peeking never waits and the read that follows is served from what was
+// peeked, so each pass costs one peek and one read however many bytes it takes.
+int TakePending(wxSocketClient& socket, char* buffer, int count, bool throughLineEnd) {
+    socket.Peek(buffer, static_cast<wxUint32>(count));
+    int pending = static_cast<int>(socket.LastCount());
+    if (pending == 0) return 0;
+    if (throughLineEnd) {
+        if (const void* lineEnd = std::memchr(buffer, '\n', static_cast<size_t>(pending)))
+            pending = static_cast<int>(static_cast<const char*>(lineEnd) - buffer) + 1;
+    }
+    socket.Read(buffer, static_cast<wxUint32>(pending));
+    wxASSERT(socket.LastCount() == static_cast<wxUint32>(pending));
+    return pending;
+}
+
+bool ReadSome(wxSocketClient& socket, std::string& into, size_t most) {
+    char buffer[16 * 1024];
+    socket.Read(buffer, static_cast<wxUint32>(std::min(most, sizeof buffer)));
+    const size_t count = socket.LastCount();
+    into.append(buffer, count);
+    return count != 0;
 }

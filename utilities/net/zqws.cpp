@@ -84,7 +84,7 @@ void CZQWS::AddParam(const std::string& name, const std::string& value) { m_para
 
 CStdStr<char> CZQWS::CallMethod(const std::string& method) {
     const std::string request = ZQWSBuildRequest(m_host, m_path, m_namespace, method, m_params);
-    std::string body;
-    if (!ZQWSExchange(m_host, m_port, request, body, m_budgets)) return CStdStr<char>();
-    return ZQWSExtractResult(body, method);
+    const std::optional<std::string> body = ZQWSExchange(m_host, m_port, request, m_budgets);
+    if (!body) return CStdStr<char>();
+    return ZQWSExtractResult(*body, method);
 }

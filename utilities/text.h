@@ -1,0 +1,28 @@
+// Every conversion the program makes between wide text and bytes. Text is wide
+// (std::wstring) inside the program, bytes (std::string) only on the wire, and
+// a wxString only at a toolkit call, where it turns into wide text and back
+// without loss; each way bytes become text, or text bytes, is here.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Strict UTF-8 (the update-info body): nothing when the bytes are not UTF-8.
+std::optional<std::wstring> WideFromUtf8(const std::string& bytes);
+
+// The bytes as the toolkit's INI class reads a file: after a byte-order mark in
+// its encoding, else as UTF-8, else as ISO 8859-1.
+std::wstring WideFromDetected(const std::string& bytes);
+
+// Narrow text in the C library's code page, up to its first zero byte: the
+// program keeps the C locale, so text beyond ASCII gives the empty result.
+// For names that go to the toolkit's resolver, and a parsed URL's escaped parts.
+std::wstring WideFromLibc(const std::string& text);
+std::string LibcFromWide(const std::wstring& text);
+
+// Narrow text in the system's ANSI code page (the web service's reply).
+std::wstring WideFromAnsi(const std::string& text);
+
+// The bytes of the temporary INI copy of a text: the low byte of each UTF-16
+// code unit, so a character beyond U+FFFF gives the low bytes of its two surrogates.
+std::string TempIniBytes(const std::wstring& text);
