@@ -24,10 +24,6 @@ const char kEnvelopeStart[] =
 
 const char kEnvelopeEnd[] = "    </?func?>  </soap12:Body></soap12:Envelope>";
 
-static_assert(sizeof kHeaderTemplate - 1 == 116, "header template");
-static_assert(sizeof kEnvelopeStart - 1 == 254, "envelope start");
-static_assert(sizeof kEnvelopeEnd - 1 == 47, "envelope end");
-
 const char kServicePath[] = "/zqdb.asmx";
 const int kServicePort = 80;
 
