@@ -97,6 +97,22 @@ void AppendEscapedUtf8(std::wstring& out, char32_t c) {
 
 }  // namespace
 
+std::string TempIniBytes(const std::wstring& text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (wchar_t c : text) {
+        const auto unit = static_cast<uint32_t>(c);
+        if (unit > 0xFFFF && unit <= 0x10FFFF) {
+            const uint32_t offset = unit - 0x10000;
+            bytes += static_cast<char>((0xD800 + (offset >> 10)) & 0xFF);
+            bytes += static_cast<char>((0xDC00 + (offset & 0x3FF)) & 0xFF);
+        } else {
+            bytes += static_cast<char>(unit & 0xFF);
+        }
+    }
+    return bytes;
+}
+
 bool IsWebURL(const std::wstring& url) {
     const size_t colon = url.find(L':');
     if (colon == std::wstring::npos) return false;

@@ -10,12 +10,16 @@ bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl
                      std::wstring& downloadUrl, int& rotationTime, std::vector<std::wstring>& banners,
                      bool& osTooOld);
 
-// Writes the text's TempIniBytes (utilities/text.h) to a new temporary INI
-// file; `path` is set as soon as the name is chosen, and the
+// Writes one byte per UTF-16 code unit of the text (its low byte) to a new
+// temporary INI file; `path` is set as soon as the name is chosen, and the
 // caller deletes that file whatever the result. False also when a write fails,
 // and, before any name is chosen, when the text is empty or more than the INI
 // reader can safely hold (platform/initext.h).
 bool WriteTempIniFile(const std::wstring& text, std::wstring& path);
+
+// The bytes of that file: the low byte of each UTF-16 code unit of the text, so
+// a character beyond U+FFFF gives the low bytes of its two surrogates.
+std::string TempIniBytes(const std::wstring& text);
 
 // Whether a URL may go to the browser: its scheme is http or https, in any case.
 bool IsWebURL(const std::wstring& url);

@@ -1,7 +1,5 @@
 #include "utilities/text.h"
 
-#include <cstdint>
-
 #include <wx/convauto.h>
 #include <wx/strconv.h>
 #include <wx/string.h>
@@ -46,19 +44,3 @@ std::wstring WideFromLibc(const std::string& text) { return wxString(text.c_str(
 std::string LibcFromWide(const std::wstring& text) { return wxString(text).ToStdString(); }
 
 std::wstring WideFromAnsi(const std::string& text) { return platform::WidenAnsi(text); }
-
-std::string TempIniBytes(const std::wstring& text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (wchar_t c : text) {
-        const auto unit = static_cast<uint32_t>(c);
-        if (unit > 0xFFFF && unit <= 0x10FFFF) {
-            const uint32_t offset = unit - 0x10000;
-            bytes += static_cast<char>((0xD800 + (offset >> 10)) & 0xFF);
-            bytes += static_cast<char>((0xDC00 + (offset & 0x3FF)) & 0xFF);
-        } else {
-            bytes += static_cast<char>(unit & 0xFF);
-        }
-    }
-    return bytes;
-}

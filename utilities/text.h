@@ -1,7 +1,9 @@
-// Every conversion the program makes between wide text and bytes. Text is wide
-// (std::wstring) inside the program, bytes (std::string) only on the wire, and
-// a wxString only at a toolkit call, where it turns into wide text and back
-// without loss; each way bytes become text, or text bytes, is here.
+// The conversions between bytes and wide text. Text is wide (std::wstring)
+// inside the program, bytes (std::string) only on the wire and in files, and a
+// wxString only at a toolkit call, where it turns into wide text and back
+// without loss. Every way bytes become text, or text bytes, is here, but for
+// the temporary INI copy's bytes, which are the update-info file's own
+// (TempIniBytes, update/updateinfo.h).
 #pragma once
 
 #include <optional>
@@ -22,7 +24,3 @@ std::string LibcFromWide(const std::wstring& text);
 
 // Narrow text in the system's ANSI code page (the web service's reply).
 std::wstring WideFromAnsi(const std::string& text);
-
-// The bytes of the temporary INI copy of a text: the low byte of each UTF-16
-// code unit, so a character beyond U+FFFF gives the low bytes of its two surrogates.
-std::string TempIniBytes(const std::wstring& text);

@@ -12,7 +12,6 @@
 
 #include "test_tempfile_dir.h"
 #include "update/updateinfo.h"
-#include "utilities/text.h"
 
 namespace fs = std::filesystem;
 
