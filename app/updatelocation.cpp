@@ -12,9 +12,11 @@
 std::wstring WidenServiceReply(const std::string& reply) { return WideFromAnsi(reply); }
 
 std::wstring UpdateLocationFromReply(const std::wstring& reply) {
+    // The fields are read together; only an "OK" status lets the location out.
     const CStdStr<wchar_t> status = GetStringField(reply, 0, '|');
+    const CStdStr<wchar_t> location = GetStringField(reply, 2, '|');
     if (status.empty() || status.CompareNoCase(L"OK") != 0) return std::wstring();
-    return GetStringField(reply, 2, '|');
+    return location;
 }
 
 bool CTessaLoomApp::GetUpdateLocation(std::wstring& url) {
