@@ -7,7 +7,7 @@
 #include "utilities/mfc/stdstring.h"
 #include "utilities/registry.h"
 
-std::wstring BrandFromAppName(const std::wstring& appName, bool& found) {
+std::optional<std::wstring> BrandFromAppName(const std::wstring& appName) {
     // The toolkit has already dropped folder and extension; this keeps only what
     // stands before a further dot ("A.VLQDownloader" leaves "A").
     std::wstring fileName;
@@ -19,21 +19,17 @@ std::wstring BrandFromAppName(const std::wstring& appName, bool& found) {
     lowerBase.MakeLower();
 
     const int position = lowerName.Find(lowerBase.c_str());
-    found = position > 0;
-    if (!found) return std::wstring();
+    if (position <= 0) return std::nullopt;
     return lowerName.Left(position).MakeUpper();
 }
 
 void CTessaLoomApp::RegisterBrand() {
-    bool found = false;
-    const std::wstring brand = BrandFromAppName(GetAppName().ToStdWstring(), found);
-    if (!found) ShowMessage(kBrandNotFound);
+    const std::optional<std::wstring> brand = BrandFromAppName(GetAppName().ToStdWstring());
+    if (!brand) ShowMessage(kBrandNotFound);
 
     // The handle given here is replaced by the open or the create below.
     CRegistry key(platform::kHKeyLocalMachine);
-    const wchar_t* const keyPath = L"Software\\R9Solutions\\General Information";
-    if (!key.Open(platform::kHKeyCurrentUser, keyPath, platform::kKeyAllAccess) &&
-        !key.Create(platform::kHKeyCurrentUser, keyPath))
-        return;
-    key.SetStringValue(L"TarnwickWebBrand", brand.c_str());
+    if (!OpenOrCreateKey(key, platform::kHKeyCurrentUser, L"Software\\R9Solutions\\General Information")) return;
+    // Without a brand the empty text replaces whatever an earlier run stored.
+    key.SetStringValue(L"TarnwickWebBrand", brand.value_or(std::wstring()).c_str());
 }

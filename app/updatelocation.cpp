@@ -4,17 +4,19 @@
 
 #include "app/app.h"
 #include "app/constants.h"
-#include "platform/codepage.h"
 #include "ui/message.h"
 #include "utilities/mfc/stdstring.h"
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
+#include "utilities/text.h"
 
-std::wstring WidenServiceReply(const std::string& reply) { return platform::WidenAnsi(reply); }
+std::wstring WidenServiceReply(const std::string& reply) { return WideFromAnsi(reply); }
 
 std::wstring UpdateLocationFromReply(const std::wstring& reply) {
+    // The fields are read together; only an "OK" status lets the location out.
     const CStdStr<wchar_t> status = GetStringField(reply, 0, '|');
+    const CStdStr<wchar_t> location = GetStringField(reply, 2, '|');
     if (status.empty() || status.CompareNoCase(L"OK") != 0) return std::wstring();
-    return GetStringField(reply, 2, '|');
+    return location;
 }
 
 bool CTessaLoomApp::GetUpdateLocation(std::wstring& url) {

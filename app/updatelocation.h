@@ -9,7 +9,7 @@ enum ZQFunction {
     kZQGetUpdateLocation = 1,
 };
 
-// Widens the reply with the system's ANSI code page (platform/codepage.h).
+// Widens the reply with the system's ANSI code page.
 std::wstring WidenServiceReply(const std::string& reply);
 
 // The update-info URL named by a reply "status|...|url|...": field 2 when field 0

@@ -16,7 +16,7 @@
 
 #include <wx/init.h>
 
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 namespace {
 

@@ -25,10 +25,10 @@ unsigned GetDriveType(const wchar_t* root);
 bool TruncateFile(const wchar_t* path, uint64_t length);
 
 // Creates a new, empty file that only its owner may read and write. Fails with
-// kNewFileExists when anything (file, directory, link, even a dangling one) has
-// the name: a link planted there is never followed.
-enum NewFileResult : unsigned { kNewFileCreated = 0, kNewFileExists = 1, kNewFileFailed = 2 };
-NewFileResult CreateNewFile(const wchar_t* path);
+// kExists when anything (file, directory, link, even a dangling one) has the
+// name: a link planted there is never followed.
+enum class NewFileOutcome { kCreated, kExists, kFailed };
+NewFileOutcome CreateNewFile(const wchar_t* path);
 
 // Removes a file.
 bool DeleteFile(const wchar_t* path);

@@ -14,8 +14,8 @@ bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& up
     // On for the whole check, messages included, and off on every way out.
     const wxBusyCursor busy(wxHOURGLASS_CURSOR);
 
-    std::wstring text;
-    if (FetchUpdateInfo(updateInfoUrl, text) == HttpGetOutcome::kHostNotFound) {
+    const UpdateInfoFetch fetch = FetchUpdateInfo(updateInfoUrl);
+    if (fetch.outcome == HttpGetOutcome::kHostNotFound) {
         ShowMessage(kConnectionProblem);
         return false;
     }
@@ -24,7 +24,7 @@ bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& up
     int rotationTime = 0;
     std::vector<std::wstring> banners;
     bool osTooOld = false;
-    if (!ParseUpdateInfo(text, updateInfoUrl, offeredVersion, setupUrl, rotationTime, banners, osTooOld)) {
+    if (!ParseUpdateInfo(fetch.text, updateInfoUrl, offeredVersion, setupUrl, rotationTime, banners, osTooOld)) {
         ShowMessage(osTooOld ? kUpgradeOS : kUpdateInfoNotFound);
         return false;
     }

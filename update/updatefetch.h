@@ -2,27 +2,37 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
-#include "update/httpget.h"
+#include "utilities/net/httpget.h"
 
 // A longer update-info body is refused (the text stays empty), so a hostile
 // server cannot make the program hold more than this in memory.
 constexpr size_t kUpdateInfoMaxBytes = 1024 * 1024;
 
+// Each network wait of the fetch lasts at most 10 seconds.
+constexpr HttpGetBudgets kUpdateInfoBudgets{10, kUpdateInfoMaxBytes};
+
 // The URL followed by "?p=" and the current time in seconds since 1970, so
 // that no cache on the way answers in the server's place.
 std::wstring MakeNoCacheURL(const std::wstring& url);
 
+struct UpdateInfoFetch {
+    HttpGetOutcome outcome;
+    // The file's text; empty unless the server replied with a body that is
+    // UTF-8 and within the cap.
+    std::wstring text;
+};
+
 // Gets the text of the update-info file with the cache-defeating "p" parameter
-// added. Each network wait is bounded by `timeoutSeconds`. After a reply the
-// text may still be empty (a body too long or not UTF-8).
-HttpGetOutcome FetchUpdateInfo(const std::wstring& updateInfoUrl, std::wstring& text, unsigned timeoutSeconds = 10);
+// added. Tests shorten the budgets.
+UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGetBudgets& budgets = kUpdateInfoBudgets);
 
 // The request target for a URL's path and query: path, "?", query. An empty
 // path becomes "/", the only valid target for the root of a server.
 std::wstring MakeRequestTarget(const std::wstring& path, const std::wstring& query);
 
-// Strict UTF-8: a body that is not valid UTF-8 or is longer than
-// kUpdateInfoMaxBytes gives false and the empty text.
-bool DecodeUpdateInfoBody(const std::string& body, std::wstring& text);
+// Strict UTF-8: nothing for a body that is not valid UTF-8 or is longer than
+// kUpdateInfoMaxBytes.
+std::optional<std::wstring> DecodeUpdateInfoBody(const std::string& body);

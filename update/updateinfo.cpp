@@ -4,9 +4,6 @@
 #include <cwchar>
 #include <memory>
 
-#include <wx/convauto.h>
-#include <wx/string.h>
-
 #include "platform/files.h"
 #include "platform/initext.h"
 #include "utilities/file.h"
@@ -14,6 +11,7 @@
 #include "utilities/mfc/stdstring.h"
 #include "utilities/osversion.h"
 #include "utilities/tempfile.h"
+#include "utilities/text.h"
 
 namespace {
 
@@ -43,8 +41,8 @@ private:
 // The INI reader decodes the copy with the toolkit's automatic conversion (a
 // byte-order mark, else UTF-8, else ISO 8859-1): judge the text it will see.
 bool IsReadableIniCopy(const std::string& bytes) {
-    const wxString seen(bytes.data(), wxConvAuto(), bytes.size());
-    return platform::IsIniTextWithinLimits(seen.wc_str(), seen.length());
+    const std::wstring seen = WideFromDetected(bytes);
+    return platform::IsIniTextWithinLimits(seen.c_str(), seen.size());
 }
 
 wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }

@@ -76,8 +76,8 @@ bool IsOSAtLeast(const std::wstring& minimum) {
 }
 
 bool IsOSVersionAtLeast(uint16_t major, uint16_t minor, uint16_t servicePack, uint16_t bits) {
-    const unsigned systemBits = Is64BitOS() ? 64 : 32;
-    return IsWindowsVersionAtLeast(major, minor, servicePack) && systemBits >= bits;
+    const std::optional<SystemVersion> system = RunningSystem();
+    return system && SystemMeetsMinimum(*system, OSMinimum{major, minor, servicePack, bits});
 }
 
 bool IsWindowsVersionAtLeast(uint16_t major, uint16_t minor, uint16_t servicePack) {

@@ -26,3 +26,7 @@ void CRegistry::Close() {
         m_hKey = nullptr;
     }
 }
+
+bool OpenOrCreateKey(CRegistry& key, HKEY hRoot, const wchar_t* szSubKey) {
+    return key.Open(hRoot, szSubKey, kKeyAllAccess) || key.Create(hRoot, szSubKey);
+}

@@ -18,3 +18,7 @@ public:
 private:
     platform::HKEY m_hKey;
 };
+
+// Opens the key with all access or, when that fails, creates it: true when
+// `key` then holds it. `key` must hold no opened key yet.
+bool OpenOrCreateKey(CRegistry& key, platform::HKEY hRoot, const wchar_t* szSubKey);

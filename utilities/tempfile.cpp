@@ -67,11 +67,11 @@ std::wstring MakeTempFileName(const wchar_t* extension) {
         const std::wstring candidate =
             folder + wxString::Format(L"/qzt%.5x", n).ToStdWstring() + L"." + (extension ? extension : L"");
         switch (platform::CreateNewFile(candidate.c_str())) {
-            case platform::kNewFileCreated:
+            case platform::NewFileOutcome::kCreated:
                 return candidate;
-            case platform::kNewFileExists:
+            case platform::NewFileOutcome::kExists:
                 continue;
-            case platform::kNewFileFailed:
+            case platform::NewFileOutcome::kFailed:
                 // The folder itself is unusable; every further name would fail alike.
                 return std::wstring();
         }

@@ -49,13 +49,13 @@ bool TruncateFile(const wchar_t* path, uint64_t length) {
     return ::truncate(NativePath(path).c_str(), static_cast<off_t>(length)) == 0;
 }
 
-NewFileResult CreateNewFile(const wchar_t* path) {
+NewFileOutcome CreateNewFile(const wchar_t* path) {
     // O_EXCL with O_CREAT refuses any existing name, symbolic links included.
     const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0) return errno == EEXIST ? kNewFileExists : kNewFileFailed;
+    if (fd < 0) return errno == EEXIST ? NewFileOutcome::kExists : NewFileOutcome::kFailed;
     // The creation mode is masked by the umask, which can only take rights away.
     ::close(fd);
-    return kNewFileCreated;
+    return NewFileOutcome::kCreated;
 }
 
 bool DeleteFile(const wchar_t* path) { return ::unlink(NativePath(path).c_str()) == 0; }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -52,12 +53,12 @@ bool IsValid(HKEY key) {
 // The store and the full path of `subKey` below `root`.
 long Resolve(HKEY root, const wchar_t* subKey, RegistryKeyTag& target) {
     if (!IsValid(root)) return kErrorInvalidHandle;
-    store::KeyPath relative;
-    if (!store::ParseKeyPath(subKey, relative)) return store::kInvalidParameter;
+    const std::optional<store::KeyPath> relative = store::ParseKeyPath(subKey);
+    if (!relative) return store::kInvalidParameter;
     target.rootName = root->rootName;
     target.folder = root->predefined ? store::StoreFolder() : root->folder;
     target.path = root->path;
-    target.path.insert(target.path.end(), relative.begin(), relative.end());
+    target.path.insert(target.path.end(), relative->begin(), relative->end());
     return kErrorSuccess;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -87,11 +88,11 @@ std::wstring Encode(const std::wstring& text, bool encodeLeadingDot) {
     return out;
 }
 
-int HexValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    return -1;
+std::optional<unsigned> HexValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return static_cast<unsigned>(c - L'0');
+    if (c >= L'A' && c <= L'F') return static_cast<unsigned>(c - L'A' + 10);
+    if (c >= L'a' && c <= L'f') return static_cast<unsigned>(c - L'a' + 10);
+    return std::nullopt;
 }
 
 std::string NarrowName(const std::wstring& name) { return std::string(name.begin(), name.end()); }
@@ -281,19 +282,19 @@ fs::path StoreFile(const fs::path& folder, const std::wstring& rootName) {
     return folder / (NarrowName(rootName) + ".ini");
 }
 
-bool ParseKeyPath(const wchar_t* text, KeyPath& path) {
-    path.clear();
-    if (!text || !*text) return true;
+std::optional<KeyPath> ParseKeyPath(const wchar_t* text) {
+    KeyPath path;
+    if (!text || !*text) return path;
     std::wstring name;
     for (const wchar_t* p = text;; ++p) {
         if (*p == L'\\' || *p == L'\0') {
             const bool trailing = *p == L'\\' && p[1] == L'\0';
-            if (name.empty()) return false;
+            if (name.empty()) return std::nullopt;
             path.push_back(name);
             name.clear();
-            if (*p == L'\0' || trailing) return true;
+            if (*p == L'\0' || trailing) return path;
         } else if (!IsStorable(*p)) {
-            return false;
+            return std::nullopt;
         } else {
             name += *p;
         }
@@ -306,25 +307,25 @@ std::wstring EncodeValueName(const std::wstring& name) { return name.empty() ? L
 
 std::wstring EncodeValue(const std::wstring& value) { return Encode(value, false); }
 
-bool Decode(const std::wstring& text, std::wstring& decoded) {
-    decoded.clear();
+std::optional<std::wstring> Decode(const std::wstring& text) {
+    std::wstring decoded;
     size_t i = 0;
-    auto nextByte = [&](unsigned& byte) {
-        if (i + 2 >= text.size() || text[i] != L'%') return false;
-        const int high = HexValue(text[i + 1]);
-        const int low = HexValue(text[i + 2]);
-        if (high < 0 || low < 0) return false;
-        byte = static_cast<unsigned>(high * 16 + low);
+    auto nextByte = [&]() -> std::optional<unsigned> {
+        if (i + 2 >= text.size() || text[i] != L'%') return std::nullopt;
+        const std::optional<unsigned> high = HexValue(text[i + 1]);
+        const std::optional<unsigned> low = HexValue(text[i + 2]);
+        if (!high || !low) return std::nullopt;
         i += 3;
-        return true;
+        return *high * 16 + *low;
     };
     while (i < text.size()) {
         if (text[i] != L'%') {
             decoded += text[i++];
             continue;
         }
-        unsigned lead = 0;
-        if (!nextByte(lead)) return false;
+        const std::optional<unsigned> read = nextByte();
+        if (!read) return std::nullopt;
+        const unsigned lead = *read;
         int extra;
         uint32_t c;
         if (lead < 0x80) {
@@ -336,18 +337,18 @@ bool Decode(const std::wstring& text, std::wstring& decoded) {
         } else if ((lead & 0xF8) == 0xF0) {
             extra = 3, c = lead & 0x07;
         } else {
-            return false;
+            return std::nullopt;
         }
         for (int k = 0; k < extra; ++k) {
-            unsigned next = 0;
-            if (!nextByte(next) || (next & 0xC0) != 0x80) return false;
-            c = (c << 6) | (next & 0x3F);
+            const std::optional<unsigned> next = nextByte();
+            if (!next || (*next & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (*next & 0x3F);
         }
         static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[extra] || c > 0x10FFFF) return false;
+        if (c < kSmallest[extra] || c > 0x10FFFF) return std::nullopt;
         decoded += static_cast<wchar_t>(c);
     }
-    return true;
+    return decoded;
 }
 
 void SetLockWaitLimit(std::chrono::milliseconds limit) { g_lockWaitLimitMs = limit.count(); }
@@ -392,16 +393,15 @@ Status SetStringValue(const fs::path& folder, const std::wstring& rootName, cons
     });
 }
 
-Status QueryStringValue(const fs::path& folder, const std::wstring& rootName, const KeyPath& key,
-                        const std::wstring& name, std::wstring& value) {
+std::optional<std::wstring> QueryStringValue(const fs::path& folder, const std::wstring& rootName, const KeyPath& key,
+                                             const std::wstring& name) {
     std::unique_ptr<wxFileConfig> config;
-    const Status status = Load(StoreFile(folder, rootName), config);
-    if (status != kOk) return status;
-    if (!HasKey(*config, key)) return kNotFound;
+    if (Load(StoreFile(folder, rootName), config) != kOk) return std::nullopt;
+    if (!HasKey(*config, key)) return std::nullopt;
     config->SetPath(GroupPath(key));
     wxString raw;
-    if (!config->Read(EncodeValueName(name), &raw)) return kNotFound;
-    return Decode(raw.ToStdWstring(), value) ? kOk : kCannotRead;
+    if (!config->Read(EncodeValueName(name), &raw)) return std::nullopt;
+    return Decode(raw.ToStdWstring());
 }
 
 }  // namespace platform::registry_store

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,17 +24,17 @@ std::filesystem::path StoreFolder();
 std::filesystem::path StoreFile(const std::filesystem::path& folder, const std::wstring& rootName);
 
 // Splits a backslash-separated key path into names. One trailing backslash is
-// allowed; any other empty name, or a character no UTF-16 text can hold, makes
-// it fail.
-bool ParseKeyPath(const wchar_t* text, KeyPath& path);
+// allowed; any other empty name, or a character no UTF-16 text can hold, gives
+// nothing.
+std::optional<KeyPath> ParseKeyPath(const wchar_t* text);
 
 // The INI spelling of a key name, a value name or a value, and back. The empty
-// value name (the key's default value) is spelt "@". Decoding fails on
-// malformed text.
+// value name (the key's default value) is spelt "@". Malformed text decodes to
+// nothing.
 std::wstring EncodeName(const std::wstring& name);
 std::wstring EncodeValueName(const std::wstring& name);
 std::wstring EncodeValue(const std::wstring& value);
-bool Decode(const std::wstring& text, std::wstring& decoded);
+std::optional<std::wstring> Decode(const std::wstring& text);
 
 // How long a writer waits for another writer of the same store before it gives up.
 void SetLockWaitLimit(std::chrono::milliseconds limit);
@@ -60,7 +61,7 @@ Status SetStringValue(const std::filesystem::path& folder, const std::wstring& r
                       const std::wstring& name, const std::wstring& value);
 
 // Reads a string value back (the program itself never reads the registry).
-Status QueryStringValue(const std::filesystem::path& folder, const std::wstring& rootName, const KeyPath& key,
-                        const std::wstring& name, std::wstring& value);
+std::optional<std::wstring> QueryStringValue(const std::filesystem::path& folder, const std::wstring& rootName,
+                                             const KeyPath& key, const std::wstring& name);
 
 }  // namespace platform::registry_store

@@ -69,9 +69,9 @@ bool TruncateFile(const wchar_t* path, uint64_t length) {
     return ::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get());
 }
 
-NewFileResult CreateNewFile(const wchar_t* path) {
+NewFileOutcome CreateNewFile(const wchar_t* path) {
     const UniqueLocalMemory descriptor = OwnerOnlySecurityDescriptor();
-    if (!descriptor) return kNewFileFailed;
+    if (!descriptor) return NewFileOutcome::kFailed;
     SECURITY_ATTRIBUTES security{sizeof(SECURITY_ATTRIBUTES), descriptor.get(), FALSE};
     // CREATE_NEW refuses every existing name; with the reparse-point flag a link
     // at the name counts as the name itself.
@@ -79,11 +79,12 @@ NewFileResult CreateNewFile(const wchar_t* path) {
                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (created != INVALID_HANDLE_VALUE) {
         ::CloseHandle(created);
-        return kNewFileCreated;
+        return NewFileOutcome::kCreated;
     }
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || NameIsTaken(path)) return kNewFileExists;
-    return kNewFileFailed;
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS || NameIsTaken(path))
+        return NewFileOutcome::kExists;
+    return NewFileOutcome::kFailed;
 }
 
 bool DeleteFile(const wchar_t* path) { return ::DeleteFileW(path) != FALSE; }

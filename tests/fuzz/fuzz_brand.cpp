@@ -2,6 +2,7 @@
 // program out chooses freely.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/brand.h"
@@ -18,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < size; ++i) name += static_cast<wchar_t>(data[i]);
     }
 
-    bool found = true;
-    const std::wstring brand = BrandFromAppName(name, found);
-    Check(found == !brand.empty());
+    const std::optional<std::wstring> found = BrandFromAppName(name);
     if (!found) return 0;
+    const std::wstring& brand = *found;
+    Check(!brand.empty());
 
     // A brand is a piece of the file name in front of the base name, already in
     // upper case, and never holds a folder.
@@ -33,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loweredBrand.MakeLower();
     Check(lowered.Find((loweredBrand + L"vlqdownloader").c_str()) >= 0);
 
-    bool again = false;
-    Check(BrandFromAppName(name, again) == brand && again);
+    Check(BrandFromAppName(name) == found);
     return 0;
 }

@@ -4,13 +4,14 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/strconv.h>
 
-#include "update/httpget.h"
 #include "update/updatefetch.h"
+#include "utilities/net/httpget.h"
 #include "support.h"
 
 namespace {
@@ -49,18 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          tokens[1][0] >= '1' && tokens[1][0] <= '3';
     Check(IsHttpSuccessStatus(statusLine) == success);
 
-    const long long length = ParseHttpContentLength(head);
-    Check(length >= -1);
-    Check(length == -1 || Lowered(head).find("\r\ncontent-length:") != std::string::npos);
+    const std::optional<long long> length = ParseHttpContentLength(head);
+    Check(!length || *length >= 0);
+    Check(!length || Lowered(head).find("\r\ncontent-length:") != std::string::npos);
 
     // A body is taken only when it is UTF-8 through and through: the text then
     // encodes back to the very same bytes.
-    std::wstring text = L"stale";
-    const bool decoded = DecodeUpdateInfoBody(body, text);
-    Check(decoded || text.empty());
-    Check(body.size() <= kUpdateInfoMaxBytes || !decoded);
-    if (decoded && !text.empty()) {
-        const wxCharBuffer encoded = wxConvUTF8.cWC2MB(text.c_str(), text.size(), nullptr);
+    const std::optional<std::wstring> text = DecodeUpdateInfoBody(body);
+    Check(body.size() <= kUpdateInfoMaxBytes || !text);
+    if (text && !text->empty()) {
+        const wxCharBuffer encoded = wxConvUTF8.cWC2MB(text->c_str(), text->size(), nullptr);
         Check(encoded.data() != nullptr && std::string(encoded.data(), encoded.length()) == body);
     }
     return 0;

@@ -2,11 +2,12 @@
 // header, the result element in the body, and the location read out of it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 
 #include "app/updatelocation.h"
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -17,9 +18,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
 
-    const int length = ZQWSContentLength(input);
-    Check(length >= 0 && length <= kZQWSMaxContentLength);
-    if (length > 0) {
+    const std::optional<int> length = ZQWSContentLength(input);
+    Check(!length || (*length > 0 && *length <= kZQWSMaxContentLength));
+    if (length) {
         const size_t field = input.find("Content-Length:");
         Check(field != std::string::npos && field > 0);
     }

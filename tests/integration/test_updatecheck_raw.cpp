@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "raw_server.h"
-#include "update/httpget.h"
 #include "update/updatefetch.h"
 #include "update_check_support.h"
+#include "utilities/net/httpget.h"
 
 namespace {
 
@@ -97,9 +97,9 @@ TEST(UpdateCheckReply, WithoutLengthIsReadToTheEnd) {
         RawServer::ReadHead(connection);
         RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + kInfo);
     });
-    std::wstring text;
-    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text), HttpGetOutcome::kReplied);
-    EXPECT_EQ(text, std::wstring(kInfo.begin(), kInfo.end()));
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl);
+    EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
+    EXPECT_EQ(fetch.text, std::wstring(kInfo.begin(), kInfo.end()));
 }
 
 TEST(UpdateCheckReply, EndlessBodyIsCutAtTheCap) {
@@ -129,11 +129,11 @@ TEST(UpdateCheckReply, SilentServerFailsAfterTheTimeOut) {
         RawServer::ReadHead(connection);
         closed.set_value(RawServer::WaitForClientClose(connection, 60));
     });
-    std::wstring text = L"left over";
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), HttpGetOutcome::kFailed);
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
+    EXPECT_EQ(fetch.outcome, HttpGetOutcome::kFailed);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(fetch.text.empty());
     EXPECT_TRUE(closed.get_future().get()) << "the client hangs up once it gives up";
     EXPECT_GE(elapsed.count(), 0.9) << "gave up before its time-out";
     EXPECT_LT(elapsed.count(), 3.0) << "waited past its time-out";
@@ -145,9 +145,9 @@ TEST(UpdateCheckReply, SilenceAfterTheHeadersEndsTheBody) {
         RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo);
         RawServer::WaitForClientClose(connection, 60);
     });
-    std::wstring text;
-    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 1), HttpGetOutcome::kReplied);
-    EXPECT_EQ(text, std::wstring(kInfo.begin(), kInfo.end()));
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
+    EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
+    EXPECT_EQ(fetch.text, std::wstring(kInfo.begin(), kInfo.end()));
 }
 
 // A reply head of exactly `size` bytes, blank line included, announcing `body`.

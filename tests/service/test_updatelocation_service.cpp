@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "message_catcher.h"
 #include "test_zqws_server.h"
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 namespace {
 

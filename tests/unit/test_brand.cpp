@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "app/brand.h"
@@ -22,9 +23,9 @@ class BrandFromAppNameTest : public ::testing::TestWithParam<BrandCase> {};
 
 TEST_P(BrandFromAppNameTest, TakesTheUpperCasedTextBeforeTheFirstBaseName) {
     const BrandCase& c = GetParam();
-    bool found = !c.found;  // must be set either way
-    EXPECT_EQ(BrandFromAppName(c.appName, found), c.brand);
-    EXPECT_EQ(found, c.found);
+    const std::optional<std::wstring> brand = BrandFromAppName(c.appName);
+    EXPECT_EQ(brand.value_or(L""), c.brand);
+    EXPECT_EQ(brand.has_value(), c.found);
 }
 
 const BrandCase kBrandCases[] = {

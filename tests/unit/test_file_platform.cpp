@@ -27,7 +27,7 @@ TEST(PlatformFiles, NativePathIsUtf8) {
 TEST(PlatformFiles, NonAsciiNamesReachTheDisk) {
     PrivateTempDir dir;
     const std::wstring name = dir.WidePath() + L"/caf\u00e9 \u0141\U0001F600.ini";
-    ASSERT_EQ(platform::CreateNewFile(name.c_str()), platform::kNewFileCreated);
+    ASSERT_EQ(platform::CreateNewFile(name.c_str()), platform::NewFileOutcome::kCreated);
     EXPECT_TRUE(fs::exists(dir.Path() / "caf\xc3\xa9 \xc5\x81\xf0\x9f\x98\x80.ini"));
     EXPECT_TRUE(platform::DeleteFile(name.c_str()));
     EXPECT_TRUE(dir.Entries().empty());
@@ -36,29 +36,30 @@ TEST(PlatformFiles, NonAsciiNamesReachTheDisk) {
 TEST(PlatformFiles, CreateNewFileIsExclusiveAndOwnerOnly) {
     PrivateTempDir dir;
     const fs::path file = dir.Path() / "new.ini";
-    ASSERT_EQ(platform::CreateNewFile(Wide(file).c_str()), platform::kNewFileCreated);
+    ASSERT_EQ(platform::CreateNewFile(Wide(file).c_str()), platform::NewFileOutcome::kCreated);
     struct stat info {};
     ASSERT_EQ(::lstat(file.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(info.st_size, 0);
 
-    EXPECT_EQ(platform::CreateNewFile(Wide(file).c_str()), platform::kNewFileExists);
+    EXPECT_EQ(platform::CreateNewFile(Wide(file).c_str()), platform::NewFileOutcome::kExists);
 
     fs::create_directory(dir.Path() / "folder");
-    EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "folder").c_str()), platform::kNewFileExists);
+    EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "folder").c_str()), platform::NewFileOutcome::kExists);
 
     // Links are refused, whether their target exists or not; no target is made.
     WriteFileBytes(dir.Path() / "target", "keep");
     fs::create_symlink(dir.Path() / "target", dir.Path() / "link");
     fs::create_symlink(dir.Path() / "nowhere", dir.Path() / "dangling");
-    EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "link").c_str()), platform::kNewFileExists);
-    EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "dangling").c_str()), platform::kNewFileExists);
+    EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "link").c_str()), platform::NewFileOutcome::kExists);
+    EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "dangling").c_str()), platform::NewFileOutcome::kExists);
     EXPECT_FALSE(fs::exists(dir.Path() / "nowhere"));
     EXPECT_EQ(fs::file_size(dir.Path() / "target"), 4u);
 
-    EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "missing" / "x.ini").c_str()), platform::kNewFileFailed);
-    EXPECT_EQ(platform::CreateNewFile(L"/proc/qzt00001.ini"), platform::kNewFileFailed);
+    EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "missing" / "x.ini").c_str()),
+              platform::NewFileOutcome::kFailed);
+    EXPECT_EQ(platform::CreateNewFile(L"/proc/qzt00001.ini"), platform::NewFileOutcome::kFailed);
 }
 
 TEST(PlatformFiles, TruncateDeleteCommit) {

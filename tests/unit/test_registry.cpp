@@ -23,17 +23,12 @@ const wchar_t kBrandKey[] = L"Software\\R9Solutions\\General Information";
 const wchar_t kBrandValue[] = L"TarnwickWebBrand";
 constexpr REGSAM kKeyRead = 0x20019;
 
-// Opens the key, or creates it when opening fails, as the brand registration does.
-bool OpenOrCreate(CRegistry& key, const wchar_t* path) {
-    return key.Open(kHKeyCurrentUser, path, kKeyAllAccess) || key.Create(kHKeyCurrentUser, path);
-}
-
 // The same values the Windows backend stores as REG_SZ of the listed sizes come
 // back unchanged from the file store.
 TEST(Registry, StringValuesOfTheSharedTableRoundTrip) {
     ScopedConfigHome home;
     CRegistry key(kHKeyLocalMachine);
-    ASSERT_TRUE(OpenOrCreate(key, kBrandKey));
+    ASSERT_TRUE(OpenOrCreateKey(key, kHKeyCurrentUser, kBrandKey));
     for (const auto& c : kRegistryStringCases) {
         ASSERT_TRUE(key.SetStringValue(kBrandValue, c.value)) << c.label;
         EXPECT_EQ(UserValue(kBrandKey, kBrandValue), std::wstring(c.value)) << c.label;
@@ -103,14 +98,14 @@ TEST(Registry, EachRunOverwritesTheValueAndKeepsEverythingElse) {
     }
     {
         CRegistry key(nullptr);
-        ASSERT_TRUE(OpenOrCreate(key, kBrandKey));
+        ASSERT_TRUE(OpenOrCreateKey(key, kHKeyCurrentUser, kBrandKey));
         ASSERT_TRUE(key.SetStringValue(L"Neighbour", L"n"));
     }
 
     const std::vector<const wchar_t*> runs = {L"ACME", L"BETA", L""};
     for (const wchar_t* brand : runs) {
         CRegistry key(kHKeyLocalMachine);
-        ASSERT_TRUE(OpenOrCreate(key, kBrandKey));
+        ASSERT_TRUE(OpenOrCreateKey(key, kHKeyCurrentUser, kBrandKey));
         EXPECT_TRUE(key.SetStringValue(kBrandValue, brand));
         EXPECT_EQ(UserValue(kBrandKey, kBrandValue), brand);
         EXPECT_EQ(UserValue(kBrandKey, L"Neighbour"), L"n");
@@ -351,7 +346,7 @@ TEST(Registry, AStoreThatCannotBeWrittenMakesCreateAndSetFailAndNothingElse) {
 
         {
             CRegistry key(kHKeyLocalMachine);
-            EXPECT_FALSE(OpenOrCreate(key, kBrandKey));
+            EXPECT_FALSE(OpenOrCreateKey(key, kHKeyCurrentUser, kBrandKey));
             EXPECT_FALSE(key.SetStringValue(kBrandValue, L"ACME"));
         }  // destroying an object that holds nothing must be harmless
         EXPECT_NE(RegSetStringValueEx(kHKeyCurrentUser, kBrandValue, L"ACME"), kErrorSuccess);
@@ -370,7 +365,7 @@ TEST(Registry, AStoreThatCannotBeReadIsNeverReplaced) {
     WriteFileBytes(home.UserStore(), notText);
 
     CRegistry key(nullptr);
-    EXPECT_FALSE(OpenOrCreate(key, L"Software"));
+    EXPECT_FALSE(OpenOrCreateKey(key, kHKeyCurrentUser, L"Software"));
     EXPECT_NE(RegSetStringValueEx(kHKeyCurrentUser, L"Brand", L"ACME"), kErrorSuccess);
     EXPECT_EQ(ReadFileBytes(home.UserStore()), notText);
 }
@@ -386,7 +381,7 @@ TEST(Registry, HandEditedStoresKeepTheirCommentsAndEntries) {
                    "Other=1\n");
     {
         CRegistry key(nullptr);
-        ASSERT_TRUE(OpenOrCreate(key, kBrandKey));
+        ASSERT_TRUE(OpenOrCreateKey(key, kHKeyCurrentUser, kBrandKey));
         ASSERT_TRUE(key.SetStringValue(kBrandValue, L"ACME"));
     }
     const std::string after = ReadFileBytes(home.UserStore());

@@ -99,9 +99,9 @@ TEST(RegistryStore, EncodedTextsHoldNothingTheIniSyntaxReads) {
                 EXPECT_NE(encoded.front(), L' ');
                 EXPECT_NE(encoded.back(), L' ');
             }
-            std::wstring decoded;
-            EXPECT_TRUE(store::Decode(encoded, decoded));
-            EXPECT_EQ(decoded, text);
+            const std::optional<std::wstring> decoded = store::Decode(encoded);
+            EXPECT_TRUE(decoded.has_value());
+            EXPECT_EQ(decoded.value_or(L""), text);
         }
         EXPECT_NE(store::EncodeName(text).rfind(L".", 0), 0u) << "a key name may not start with a dot";
     }
@@ -131,11 +131,10 @@ TEST(RegistryStore, DecodingRefusesMalformedText) {
         {L"%80", std::nullopt},
     };
     for (const Case& c : cases) {
-        std::wstring decoded;
-        const bool ok = store::Decode(c.text, decoded);
-        EXPECT_EQ(ok, c.decoded.has_value()) << std::string(c.text, c.text + wcslen(c.text));
-        if (ok && c.decoded) {
-            EXPECT_EQ(decoded, *c.decoded);
+        const std::optional<std::wstring> decoded = store::Decode(c.text);
+        EXPECT_EQ(decoded.has_value(), c.decoded.has_value()) << std::string(c.text, c.text + wcslen(c.text));
+        if (decoded && c.decoded) {
+            EXPECT_EQ(*decoded, *c.decoded);
         }
     }
 }

@@ -50,10 +50,7 @@ private:
 // when the key or the value is missing.
 inline std::optional<std::wstring> UserValue(const std::wstring& keyPath, const std::wstring& name) {
     namespace store = platform::registry_store;
-    store::KeyPath key;
-    if (!store::ParseKeyPath(keyPath.c_str(), key)) return std::nullopt;
-    std::wstring value;
-    if (store::QueryStringValue(store::StoreFolder(), L"HKEY_CURRENT_USER", key, name, value) != store::kOk)
-        return std::nullopt;
-    return value;
+    const std::optional<store::KeyPath> key = store::ParseKeyPath(keyPath.c_str());
+    if (!key) return std::nullopt;
+    return store::QueryStringValue(store::StoreFolder(), L"HKEY_CURRENT_USER", *key, name);
 }

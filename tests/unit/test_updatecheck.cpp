@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "update/updatecheck.h"
@@ -154,9 +155,9 @@ class DecodeBodyTable : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(DecodeBodyTable, DecodesStrictUtf8) {
     const BodyCase& c = GetParam();
-    std::wstring text = L"left over";
-    EXPECT_EQ(DecodeUpdateInfoBody(c.body, text), c.ok);
-    EXPECT_EQ(text, c.text);
+    const std::optional<std::wstring> text = DecodeUpdateInfoBody(c.body);
+    EXPECT_EQ(text.has_value(), c.ok);
+    EXPECT_EQ(text.value_or(L""), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
-#include "update/httpget.h"
+#include "utilities/net/httpget.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LengthCase {
     const char* head;
-    long long length;
+    std::optional<long long> length;
 };
 
 std::ostream& operator<<(std::ostream& os, const LengthCase& c) { return os << '"' << c.head << '"'; }
@@ -63,15 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The largest number, and one more: the digit that no longer fits saturates.
         LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775807\r\n", LLONG_MAX},
         LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775808\r\n", LLONG_MAX},
-        LengthCase{"HTTP/1.0 200 OK\r\n", -1}, LengthCase{"", -1},
-        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length:\r\n", -1},
-        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: -1\r\n", -1},
-        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 4 2\r\n", -1},
-        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 0x10\r\n", -1},
-        LengthCase{"HTTP/1.0 200 OK\r\nX-Content-Length: 5\r\n", -1},
-        LengthCase{"HTTP/1.0 200 OK\r\nContent-Lengths: 5\r\n", -1},
+        LengthCase{"HTTP/1.0 200 OK\r\n", std::nullopt}, LengthCase{"", std::nullopt},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length:\r\n", std::nullopt},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: -1\r\n", std::nullopt},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 4 2\r\n", std::nullopt},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Length: 0x10\r\n", std::nullopt},
+        LengthCase{"HTTP/1.0 200 OK\r\nX-Content-Length: 5\r\n", std::nullopt},
+        LengthCase{"HTTP/1.0 200 OK\r\nContent-Lengths: 5\r\n", std::nullopt},
         // The status line is no header, whatever it says.
-        LengthCase{"Content-Length: 5\r\nServer: x\r\n", -1}));
+        LengthCase{"Content-Length: 5\r\nServer: x\r\n", std::nullopt}));
 
 TEST(MakeHttpGetRequest, IsAnHttp10GetWithHostAgentAndTheExtraHeaders) {
     const std::string request =

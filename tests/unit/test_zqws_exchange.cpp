@@ -10,7 +10,7 @@
 #include <string>
 
 #include "test_zqws_server.h"
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "test_zqws_server.h"
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 namespace {
 

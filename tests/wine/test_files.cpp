@@ -173,7 +173,7 @@ TEST(WineFiles, AFailedTruncationLeavesTheObjectClosedAndTheFileAsItWas) {
 TEST(WineFiles, CreateNewFileTakesOnlyAFreeName) {
     wine_test::ScratchFolder scratch;
     const std::wstring path = scratch.File(L"new.ini");
-    EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::kNewFileCreated);
+    EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::NewFileOutcome::kCreated);
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(path)), 0u);
     EXPECT_FALSE(probe::GrantsAccessToEveryone(path));
     // A file made the ordinary way here is open to everybody; the new file is not.
@@ -181,14 +181,15 @@ TEST(WineFiles, CreateNewFileTakesOnlyAFreeName) {
     EXPECT_TRUE(probe::GrantsAccessToEveryone(scratch.File(L"ordinary.ini")));
 
     WriteAll(path, "planted");
-    EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::kNewFileExists);
+    EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::NewFileOutcome::kExists);
     EXPECT_EQ(ReadAll(path), "planted");
 
     const std::wstring folder = scratch.File(L"folder.ini");
     std::filesystem::create_directory(std::filesystem::path(folder));
-    EXPECT_EQ(platform::CreateNewFile(folder.c_str()), platform::kNewFileExists);
+    EXPECT_EQ(platform::CreateNewFile(folder.c_str()), platform::NewFileOutcome::kExists);
 
-    EXPECT_EQ(platform::CreateNewFile(scratch.File(L"no-such-folder\\x.ini").c_str()), platform::kNewFileFailed);
+    EXPECT_EQ(platform::CreateNewFile(scratch.File(L"no-such-folder\\x.ini").c_str()),
+              platform::NewFileOutcome::kFailed);
 }
 
 TEST(WineFiles, CommitAndDeleteAFileWithANonAsciiName) {

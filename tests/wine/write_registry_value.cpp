@@ -12,8 +12,6 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     CRegistry registry(nullptr);
-    if (!registry.Open(platform::kHKeyCurrentUser, argv[1], platform::kKeyAllAccess) &&
-        !registry.Create(platform::kHKeyCurrentUser, argv[1]))
-        return 1;
+    if (!OpenOrCreateKey(registry, platform::kHKeyCurrentUser, argv[1])) return 1;
     return registry.SetStringValue(argv[2], argv[3]) ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "utilities/zqws.h"
+#include "utilities/net/zqws.h"
 
 #ifndef TESSALOOM_SERVICE_HOST
 #error "TESSALOOM_SERVICE_HOST must name the maker's web-service host"
@@ -23,10 +23,6 @@ const char kEnvelopeStart[] =
     "    <?func? xmlns=\"?xmlns?\">\r\n";
 
 const char kEnvelopeEnd[] = "    </?func?>  </soap12:Body></soap12:Envelope>";
-
-static_assert(sizeof kHeaderTemplate - 1 == 116, "header template");
-static_assert(sizeof kEnvelopeStart - 1 == 254, "envelope start");
-static_assert(sizeof kEnvelopeEnd - 1 == 47, "envelope end");
 
 const char kServicePath[] = "/zqdb.asmx";
 const int kServicePort = 80;
@@ -84,7 +80,7 @@ void CZQWS::AddParam(const std::string& name, const std::string& value) { m_para
 
 CStdStr<char> CZQWS::CallMethod(const std::string& method) {
     const std::string request = ZQWSBuildRequest(m_host, m_path, m_namespace, method, m_params);
-    std::string body;
-    if (!ZQWSExchange(m_host, m_port, request, body, m_budgets)) return CStdStr<char>();
-    return ZQWSExtractResult(body, method);
+    const std::optional<std::string> body = ZQWSExchange(m_host, m_port, request, m_budgets);
+    if (!body) return CStdStr<char>();
+    return ZQWSExtractResult(*body, method);
 }

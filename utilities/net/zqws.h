@@ -2,11 +2,13 @@
 // routines that carry its one HTTP exchange.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "utilities/mfc/stdstring.h"
+#include "utilities/net/replyhead.h"
 
 class wxSocketClient;
 
@@ -17,21 +19,14 @@ struct ZQWSBudgets {
     int bodySeconds = 10;         // for the whole body
 };
 
-// A hostile server cannot make the client hold more than this.
-constexpr int kZQWSMaxHeaderBytes = 64 * 1024;
-constexpr int kZQWSMaxContentLength = 1024 * 1024;
-
 bool socket_connect(wxSocketClient& s, const char* host, int port);
 bool socket_write(wxSocketClient& s, const char* data, int length);
 // Reads exactly `count` bytes; false once the clock shows more than `seconds`
 // seconds since the start (no limit when `seconds` <= 0).
 bool socket_read(wxSocketClient& s, char* buffer, int count, int seconds);
+// The default per-byte budget and the header cap (replyhead.h reads with any).
 bool socket_read_line(wxSocketClient& s, CStdStr<char>& line);
 bool socket_read_header(wxSocketClient& s, CStdStr<char>& header);
-// The same with the per-byte budget and the size cap given: false as soon as the
-// line (or the whole header) would grow past `maxBytes`.
-bool socket_read_line(wxSocketClient& s, CStdStr<char>& line, int byteSeconds, int maxBytes);
-bool socket_read_header(wxSocketClient& s, CStdStr<char>& header, int byteSeconds, int maxBytes);
 
 // Replaces every `placeholder` in `text`, scanning from the start; inserted text
 // is never searched again.
@@ -42,18 +37,14 @@ std::string ZQWSBuildRequest(const std::string& host, const std::string& path, c
                              const std::string& method,
                              const std::vector<std::pair<std::string, std::string>>& params);
 
-// The body length a reply header declares through its first "Content-Length:",
-// or 0 when that field is missing, misplaced, not positive or above the cap.
-int ZQWSContentLength(const std::string& header);
-
 // The bytes between the first "<methodResult>" and the first "</methodResult>",
 // or the empty text when they do not stand in that order.
 CStdStr<char> ZQWSExtractResult(const std::string& body, const std::string& method);
 
 // Connects, sends `request`, reads the reply header and exactly the declared body,
-// and closes. `body` gets the body up to its first zero byte; false on any failure.
-bool ZQWSExchange(const std::string& host, int port, const std::string& request, std::string& body,
-                  const ZQWSBudgets& budgets = ZQWSBudgets());
+// and closes. The body up to its first zero byte, or nothing on any failure.
+std::optional<std::string> ZQWSExchange(const std::string& host, int port, const std::string& request,
+                                        const ZQWSBudgets& budgets = ZQWSBudgets());
 
 class CZQWS {
 public:

@@ -1,0 +1,68 @@
+#include "utilities/net/httpget.h"
+
+#include <optional>
+
+#include <wx/socket.h>
+#include <wx/version.h>
+
+#include "utilities/net/wire.h"
+#include "utilities/text.h"
+
+namespace {
+
+// Reads the body: `length` bytes when it is known, else to the end of the stream.
+HttpGetReply ReadBody(wxSocketClient& socket, std::optional<long long> length, size_t maxBodyBytes,
+                      std::string bodyStart) {
+    if (length && *length > static_cast<long long>(maxBodyBytes)) return {HttpGetOutcome::kBodyTooLong, {}};
+    const size_t wanted = length ? static_cast<size_t>(*length) : maxBodyBytes + 1;
+    std::string body = std::move(bodyStart);
+    while (body.size() < wanted && ReadSome(socket, body, wanted - body.size())) {
+    }
+    if (body.size() > wanted) body.resize(wanted);
+    if (body.size() > maxBodyBytes) return {HttpGetOutcome::kBodyTooLong, {}};
+    return {HttpGetOutcome::kReplied, std::move(body)};
+}
+
+}  // namespace
+
+std::string MakeHttpGetRequest(const std::string& host, const std::string& target, const std::string& extraHeaders) {
+    // The toolkit's own agent name, from the compile-time constant: asking the
+    // library at run time starts external programs to describe the system.
+    const std::string userAgent = LibcFromWide(wxVERSION_STRING);
+    return "GET " + target + " HTTP/1.0\r\nHost: " + host + "\r\nUser-Agent: " + userAgent + "\r\n" + extraHeaders +
+           "\r\n";
+}
+
+bool IsHttpSuccessStatus(const std::string& statusLine) {
+    if (statusLine.find("HTTP/") == std::string::npos) return false;
+    const size_t first = statusLine.find_first_not_of(' ');
+    const size_t gap = statusLine.find(' ', first);
+    const size_t status = statusLine.find_first_not_of(' ', gap);
+    if (status == std::string::npos) return false;
+    return statusLine[status] >= '1' && statusLine[status] <= '3';
+}
+
+HttpGetReply HttpGet(const std::string& host, const std::string& target, const std::string& extraHeaders,
+                     const HttpGetBudgets& budgets) {
+    // Not wxSOCKET_BLOCK: with it the toolkit waits past the time-out, until
+    // the peer closes. Without it the toolkit dispatches events while it waits
+    // only inside a running event loop, and the check runs before there is one.
+    wxSocketClient socket(wxSOCKET_NONE);
+    socket.SetTimeout(static_cast<long>(budgets.waitSeconds));
+    switch (ConnectSocket(socket, host, 80)) {
+    case ConnectOutcome::kHostNotFound:
+        return {HttpGetOutcome::kHostNotFound, {}};
+    case ConnectOutcome::kFailed:
+        return {HttpGetOutcome::kFailed, {}};
+    case ConnectOutcome::kConnected:
+        break;
+    }
+    const SocketCloser closer(socket);
+
+    const std::string request = MakeHttpGetRequest(host, target, extraHeaders);
+    if (!WriteAll(socket, request.data(), request.size())) return {HttpGetOutcome::kFailed, {}};
+    std::optional<HttpHead> head = ReadHttpHead(socket);
+    if (!head || !IsHttpSuccessStatus(head->head.substr(0, head->head.find("\r\n"))))
+        return {HttpGetOutcome::kFailed, {}};
+    return ReadBody(socket, ParseHttpContentLength(head->head), budgets.maxBodyBytes, std::move(head->bodyStart));
+}

@@ -1,0 +1,42 @@
+// A plain HTTP/1.0 GET on port 80, the exchange of the update check: every
+// wait bounded, the reply head and body capped, redirections not followed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "utilities/net/replyhead.h"
+
+// What one GET may cost: how long each network wait may last and how long a
+// body may be. The caller names both (the update check: 10 seconds, 1 MiB).
+struct HttpGetBudgets {
+    unsigned waitSeconds;
+    size_t maxBodyBytes;
+};
+
+enum class HttpGetOutcome {
+    kReplied,       // a successful status line (IsHttpSuccessStatus), the headers and the body were read
+    kBodyTooLong,   // as kReplied, but more than the cap was announced or sent
+    kHostNotFound,  // the host name does not resolve
+    kFailed,        // no connection, no readable head, or a status of 4xx and up
+};
+
+struct HttpGetReply {
+    HttpGetOutcome outcome;
+    // With kReplied, what arrived of the body: a body that breaks off keeps what
+    // came. Empty with every other outcome.
+    std::string body;
+};
+
+// `host` and `target` are ASCII (a parsed URL's escaped parts).
+HttpGetReply HttpGet(const std::string& host, const std::string& target, const std::string& extraHeaders,
+                     const HttpGetBudgets& budgets);
+
+// The request as sent: request line, Host, the toolkit's User-Agent, then
+// `extraHeaders` (complete lines, each ending in CR LF) and the blank line.
+std::string MakeHttpGetRequest(const std::string& host, const std::string& target, const std::string& extraHeaders);
+
+// Whether a status line lets the body be read, decided as the toolkit's HTTP
+// client decides it: the line holds "HTTP/" and its second token, between
+// spaces (a run of spaces counts as one), begins with 1, 2 or 3.
+bool IsHttpSuccessStatus(const std::string& statusLine);

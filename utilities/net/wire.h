@@ -1,0 +1,46 @@
+// The socket plumbing under the program's two wire clients, the web-service
+// exchange and the update-info GET: one way to connect, to send and to close,
+// and the two ways they take bytes in (polling what is pending, or waiting).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <wx/socket.h>
+
+enum class ConnectOutcome { kConnected, kHostNotFound, kFailed };
+
+// Connects to `host` (narrow text) on `port`, waiting up to the socket's
+// time-out. A name that does not resolve fails before any connect: the toolkit
+// would leave the address at 0.0.0.0, which this system connects to itself.
+ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port);
+
+// Sends all `length` bytes; false as soon as the socket takes none.
+bool WriteAll(wxSocketClient& socket, const char* data, size_t length);
+
+// Closes a connected socket on every way out of the scope that connected it.
+class SocketCloser {
+public:
+    explicit SocketCloser(wxSocketBase& socket) : m_socket(socket) {}
+    ~SocketCloser() { m_socket.Close(); }
+    SocketCloser(const SocketCloser&) = delete;
+    SocketCloser& operator=(const SocketCloser&) = delete;
+
+private:
+    wxSocketBase& m_socket;
+};
+
+// Polling, for reads that keep their own clock (the web-service exchange).
+//
+// Waits until a byte may be pending, at most one polling pause (100 ms).
+void WaitForByte(wxSocketClient& socket);
+// Takes the bytes already pending, at most `count` and, with `throughLineEnd`,
+// none past the first LF; returns how many were stored (0 when none was pending).
+int TakePending(wxSocketClient& socket, char* buffer, int count, bool throughLineEnd);
+
+// Waiting, for reads bounded by the socket's own time-out (the GET).
+//
+// Appends what arrives within one wait, at most `most` bytes. False at the end
+// of the stream, after a wait that timed out, or on an error: the socket gives
+// no bytes in each case, so no caller can loop without waiting.
+bool ReadSome(wxSocketClient& socket, std::string& into, size_t most);
