@@ -168,11 +168,11 @@ TEST(UpdateCheckReply, HeadFillingItsCapWithoutItsBlankLineFailsWithoutWaiting) 
         RawServer::SendAll(connection, head);
         closed.set_value(RawServer::WaitForClientClose(connection, 60));
     });
-    std::wstring text = L"left over";
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(FetchUpdateInfo(kRawUrl, text, 5), HttpGetOutcome::kFailed);
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {5, kUpdateInfoMaxBytes});
+    EXPECT_EQ(fetch.outcome, HttpGetOutcome::kFailed);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(text.empty());
+    EXPECT_TRUE(fetch.text.empty());
     EXPECT_TRUE(closed.get_future().get()) << "the client hangs up once it gives up";
     EXPECT_LT(elapsed.count(), 2.5) << "waited for bytes past the cap";
 }
