@@ -82,8 +82,6 @@ TEST(SpecialFolderPathTest, OtherFoldersAreNotNamed) {
 // A private Program Files folder named by the environment for one test.
 class InstalledVersionTest : public ::testing::Test {
 protected:
-    InstalledVersionTest() : m_programFiles("ProgramFiles", m_folder.Path().string()) {}
-
     fs::path ProductFolder() const { return m_folder.Path() / "R9Solutions" / "Corvellan"; }
     fs::path Executable() const { return ProductFolder() / "Tarnwick.exe"; }
 
@@ -92,8 +90,7 @@ protected:
         fs::copy_file(fixture, Executable(), fs::copy_options::overwrite_existing);
     }
 
-    TempFolder m_folder;
-    EnvironmentOverride m_programFiles;
+    TempFolder m_folder{"ProgramFiles"};
 };
 
 TEST_F(InstalledVersionTest, AbsentProductIsZero) {
