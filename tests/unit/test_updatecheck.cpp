@@ -7,17 +7,14 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/narrow.h"
 #include "update/updatecheck.h"
 #include "update/updatefetch.h"
 #include "update/versionnumber.h"
 
 namespace {
 
-std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c < 0x80 ? static_cast<char>(c) : '?';
-    return s;
-}
+using rig::Narrow;
 
 struct NumberCase {
     const wchar_t* text;
