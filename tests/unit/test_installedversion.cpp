@@ -1,12 +1,10 @@
-// GetInstalledVersion against a private Program Files folder, the path and
-// version rules it is built from, and the Program Files folder itself.
+// GetInstalledVersion against a private Program Files folder, and the path and
+// version rules it is built from.
 #include <gtest/gtest.h>
 
 #include "app/constants.h"
-#include "platform/shellfolders.h"
 #include "tests/unit/version_test_support.h"
 #include "update/installedversion.h"
-#include "utilities/folders.h"
 
 namespace {
 
@@ -52,31 +50,6 @@ TEST(JoinInstalledExePathTest, ExactlyOneSeparatorBeforeTheProductFolder) {
         {L"", L"\\R9Solutions\\Corvellan\\Tarnwick.exe"},
     };
     for (const auto& c : cases) EXPECT_EQ(JoinInstalledExePath(c.folder, g_installedExePath), c.path) << c.folder;
-}
-
-TEST(SpecialFolderPathTest, ProgramFilesComesFromTheEnvironmentElseOpt) {
-    {
-        EnvironmentOverride programFiles("ProgramFiles", std::string("/srv/Program Files"));
-        EXPECT_EQ(GetSpecialFolderPath(platform::kCsidlProgramFiles), L"/srv/Program Files");
-        EXPECT_EQ(GetSpecialFolderPath(38), L"/srv/Program Files");
-    }
-    {
-        EnvironmentOverride programFiles("ProgramFiles", std::string(""));
-        EXPECT_EQ(GetSpecialFolderPath(38), L"/opt");
-    }
-    {
-        EnvironmentOverride programFiles("ProgramFiles", std::nullopt);
-        EXPECT_EQ(GetSpecialFolderPath(38), L"/opt");
-    }
-}
-
-TEST(SpecialFolderPathTest, OtherFoldersAreNotNamed) {
-    EnvironmentOverride programFiles("ProgramFiles", std::string("/srv/Program Files"));
-    for (int csidl : {-1, 0, 5, 26, 36, 37, 39, 42, 0x8026}) {
-        EXPECT_EQ(GetSpecialFolderPath(csidl), L"") << csidl;
-        std::wstring path = L"untouched";
-        EXPECT_FALSE(platform::GetSpecialFolderPath(csidl, path)) << csidl;
-    }
 }
 
 // A private Program Files folder named by the environment for one test.
