@@ -46,7 +46,7 @@ std::ostream& operator<<(std::ostream& os, const FlagsCase& c) { return os << c.
 
 class CFileFlags : public ::testing::TestWithParam<FlagsCase> {
 protected:
-    rig::TempFolder dir("TMPDIR");
+    rig::TempFolder dir{"TMPDIR"};
 };
 
 TEST_P(CFileFlags, OpenFollowsTheFlagsTable) {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class CFileOnDisk : public ::testing::Test {
 protected:
-    rig::TempFolder dir("TMPDIR");
+    rig::TempFolder dir{"TMPDIR"};
     fs::path path = dir.Path() / "data.bin";
 };
 

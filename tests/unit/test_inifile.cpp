@@ -41,7 +41,7 @@ ReadCase Int(const char* name, std::string content, const wchar_t* section, cons
 
 class IniReads : public ::testing::TestWithParam<ReadCase> {
 protected:
-    rig::TempFolder dir("TMPDIR");
+    rig::TempFolder dir{"TMPDIR"};
 };
 
 TEST_P(IniReads, GiveTheExpectedValue) {
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class IniKeys : public ::testing::Test {
 protected:
-    rig::TempFolder dir("TMPDIR");
+    rig::TempFolder dir{"TMPDIR"};
     fs::path path = dir.Path() / "keys.ini";
 };
 
