@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace rig::texts;
+namespace texts = rig::texts;
 
 bool AnySplashWindowExists() {
     for (wxWindow* window : wxTopLevelWindows) {
@@ -32,12 +32,12 @@ TEST(ShowMessage, ClosesTheSplashBeforeItsBoxOpens) {
     MessageCatcher catcher;
     bool splashOnScreenDuringBox = true;
     catcher.onMessage = [&](const CaughtMessage&) { splashOnScreenDuringBox = AnySplashWindowExists(); };
-    ShowMessage(kConnectionProblem);
+    ShowMessage(texts::kConnectionProblem);
 
     ASSERT_EQ(catcher.messages.size(), 1u);
     const CaughtMessage& box = catcher.messages[0];
-    EXPECT_EQ(box.text, kConnectionProblem);
-    EXPECT_EQ(box.caption, kCaption);
+    EXPECT_EQ(box.text, texts::kConnectionProblem);
+    EXPECT_EQ(box.caption, texts::kCaption);
     EXPECT_EQ(box.style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
     EXPECT_EQ(box.style & (wxCANCEL | wxYES_NO), 0);
     EXPECT_FALSE(box.hasParent);
@@ -50,9 +50,9 @@ TEST(ShowMessage, WithoutSplashShowsOnlyItsBox) {
     auto& app = wxGetApp();
     app.CloseSplash();
     MessageCatcher catcher;
-    ShowMessage(kBrandNotFound);
+    ShowMessage(texts::kBrandNotFound);
     ASSERT_EQ(catcher.messages.size(), 1u);
-    EXPECT_EQ(catcher.messages[0].text, kBrandNotFound);
+    EXPECT_EQ(catcher.messages[0].text, texts::kBrandNotFound);
     EXPECT_FALSE(AnySplashWindowExists());
 }
 
