@@ -52,24 +52,25 @@ void ExpectConnectionProblem(const Outcome& outcome) {
     EXPECT_EQ(outcome.messages[0].caption, kCaption);
 }
 
-TEST(ResolvedServiceHost, GoodReplyGivesTheUrlWithoutAMessage) {
-    LoopbackServer server(Answering(SoapBody("OK|x|http://updates.example/VLQ/info.ini")), TESSALOOM_SERVICE_ADDRESS,
-                          80);
-    const Outcome outcome = AskForUpdateLocation();
-    EXPECT_TRUE(outcome.found);
-    EXPECT_EQ(outcome.url, L"http://updates.example/VLQ/info.ini");
-    EXPECT_TRUE(outcome.messages.empty());
-    EXPECT_EQ(server.Connections(), 1);
-    EXPECT_EQ(server.LastRequest(), ExpectedWSZQFRequest(kHost));
-}
-
-TEST(ResolvedServiceHost, ReplyIsReadInTheAnsiCodePage) {
-    LoopbackServer server(Answering(SoapBody("ok|x|http://updates.example/m\xfcller.ini")), TESSALOOM_SERVICE_ADDRESS,
-                          80);
-    const Outcome outcome = AskForUpdateLocation();
-    EXPECT_TRUE(outcome.found);
-    EXPECT_EQ(outcome.url, L"http://updates.example/m\u00fcller.ini");
-    EXPECT_TRUE(outcome.messages.empty());
+TEST(ResolvedServiceHost, ReplyWithALocationGivesTheUrlWithoutAMessage) {
+    const struct {
+        std::string result;
+        std::wstring url;
+    } replies[] = {
+        {"OK|x|http://updates.example/VLQ/info.ini", L"http://updates.example/VLQ/info.ini"},
+        // The reply is read in the ANSI code page; its status in any letter case.
+        {"ok|x|http://updates.example/m\xfcller.ini", L"http://updates.example/m\u00fcller.ini"},
+    };
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.result);
+        LoopbackServer server(Answering(SoapBody(reply.result)), TESSALOOM_SERVICE_ADDRESS, 80);
+        const Outcome outcome = AskForUpdateLocation();
+        EXPECT_TRUE(outcome.found);
+        EXPECT_EQ(outcome.url, reply.url);
+        EXPECT_TRUE(outcome.messages.empty());
+        EXPECT_EQ(server.Connections(), 1);
+        EXPECT_EQ(server.LastRequest(), ExpectedWSZQFRequest(kHost));
+    }
 }
 
 TEST(ResolvedServiceHost, EveryReplyWithoutALocationGivesTheSameMessage) {
