@@ -20,7 +20,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "refservice"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import refservice as rs  # noqa: E402
+from rig import desktop, workspace  # noqa: E402
 
 TARGETS = {"splash": 1.2, "memory": 1.15, "own_code": 1.05}
 
@@ -73,10 +75,10 @@ def main():
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--rounds", type=int, default=7)
     options = parser.parse_args()
-    rs.leave_cleanly_on_terminate()
-    ws = rs.Workspace()
+    workspace.leave_cleanly_on_terminate()
+    ws = workspace.Workspace()
     rs.install_product(ws, os.path.join(options.products, "tarnwick-5.1.exe"))
-    rs.install_browser_handler(ws)
+    desktop.install_browser_handler(ws)
     exe = os.path.join(ws.bin, "ACMEVLQDownloader")
     subprocess.run(["cp", options.binary, exe], check=True)
     # Both programs get the same desktop: no accessibility bridge, private folders.

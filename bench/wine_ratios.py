@@ -23,7 +23,9 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "refservice"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import refservice as rs  # noqa: E402
+from rig import desktop, wine, workspace  # noqa: E402
 
 TARGETS = {"splash": 1.2, "memory": 1.15}
 
@@ -60,13 +62,13 @@ def main():
         parser.add_argument("--" + name, required=True)
     parser.add_argument("--rounds", type=int, default=5)
     options = parser.parse_args()
-    rs.leave_cleanly_on_terminate()
-    ws = rs.Workspace()
-    prefix = rs.WinePrefix(options.template).copy_to(os.path.join(ws.root, "wineprefix"))
+    workspace.leave_cleanly_on_terminate()
+    ws = workspace.Workspace()
+    prefix = wine.WinePrefix(options.template).copy_to(os.path.join(ws.root, "wineprefix"))
     # The downloader looks for the installed product where Windows says Program Files is.
     ws.programfiles = prefix.program_files()
     rs.install_product(ws, os.path.join(options.products, "tarnwick-5.1.exe"))
-    rs.install_browser_handler(ws)
+    desktop.install_browser_handler(ws)
     exe = os.path.join(ws.bin, "ACMEVLQDownloader.exe")
     bare = os.path.join(ws.bin, "bare_splash.exe")
     shutil.copyfile(options.exe, exe)
@@ -76,14 +78,14 @@ def main():
 
     runs = {"program": [], "bare": [], "startup": []}
     commands = {
-        "program": [options.timer, rs.WINE64, exe],
-        "bare": [options.timer, rs.WINE64, bare, picture],
-        "startup": [options.timer, rs.WINE64, bare, picture, "--startup"],
+        "program": [options.timer, wine.WINE64, exe],
+        "bare": [options.timer, wine.WINE64, bare, picture],
+        "startup": [options.timer, wine.WINE64, bare, picture, "--startup"],
     }
     prefix.start_server()
     reader = None
     try:
-        reader = rs.BoxReader(prefix, options.boxreader, env, ws.log("boxreader.err"))
+        reader = wine.BoxReader(prefix, options.boxreader, env, ws.log("boxreader.err"))
         with rs.Services(ws, reply="OK|0|" + rs.update_url("update.ini")):
             for round_ in range(options.rounds + 1):  # the first round warms the caches
                 for name, command in commands.items():
@@ -114,7 +116,7 @@ def main():
         return "%.0f-%.0f" % (min(times), max(times))
 
     print("medians of %d rounds under %s (splash times of the rounds in brackets)"
-          % (options.rounds, rs.wine_version()))
+          % (options.rounds, wine.wine_version()))
     print("  VLQDownloader.exe (full run, box closed): splash painted %.1f ms (%s), peak RSS %d KiB"
           % (p_splash, spread("program"), p_rss))
     print("  bare_splash.exe: splash painted %.1f ms (%s), peak RSS %d KiB" % (b_splash, spread("bare"), b_rss))

@@ -18,14 +18,15 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "refservice"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import refservice as rs  # noqa: E402
+from rig import desktop, pixels, runner, wine, workspace  # noqa: E402
+import program_dlls  # noqa: E402
 import file_changes  # noqa: E402
 import hostile_server  # noqa: E402
 import splash_picture  # noqa: E402
 from cases import case  # noqa: E402
 import wine_cases  # noqa: E402
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import program_dlls  # noqa: E402
 
 # A run must not leave its window or the browser hand-off waiting longer than this.
 BROWSER_WAIT = 5.0
@@ -46,12 +47,12 @@ class Checks:
 def check_boxes(c, expected, run, ws, scale=1):
     texts = [box.text for box in run.boxes]
     c.that(texts == expected, "boxes: expected %r, saw %r" % (expected, texts))
-    splash_size = rs.SplashLayout(scale).size
+    splash_size = pixels.SplashLayout(scale).size
     for i, box in enumerate(run.boxes, 1):
         c.that(box.buttons == ["OK"], "box %d: buttons %r, expected only OK" % (i, box.buttons))
         splash_windows = [w for w in box.windows if (w[1], w[2]) == splash_size]
         c.that(not splash_windows, "box %d: the splash window is still on screen" % i)
-        c.that(rs.Screen(box.screenshot).find_splash(scale) is None,
+        c.that(pixels.Screen(box.screenshot).find_splash(scale) is None,
                "box %d: the screenshot %s shows the splash" % (i, box.screenshot))
 
 
@@ -64,9 +65,9 @@ def check_splash(c, settings, run, splash_shot):
         return
     # On a screen of any scale the splash looks the size it was designed at:
     # every length of it is the design's times the scale.
-    layout = rs.SplashLayout(settings["scale"])
+    layout = pixels.SplashLayout(settings["scale"])
     size = layout.size
-    screen = rs.Screen(splash_shot)
+    screen = pixels.Screen(splash_shot)
     corner = screen.find_splash(layout.scale)
     if c.that(corner is not None, "no splash of %dx%d on screen while the service was asked (%s)"
               % (size + (splash_shot,))):
@@ -75,7 +76,7 @@ def check_splash(c, settings, run, splash_shot):
         fill = screen.splash_fill(corner, layout.scale)
         c.that(fill == layout.fill(50), "the bar shows a fill of %r pixels, expected %d (50 %%)"
                % (fill, layout.fill(50)))
-        c.that(screen.count(rs.SPLASH_BLUE, corner, size) > 0, "the splash picture's blue is missing")
+        c.that(screen.count(pixels.SPLASH_BLUE, corner, size) > 0, "the splash picture's blue is missing")
         check_splash_parts(c, screen, corner, layout)
 
 
@@ -107,7 +108,7 @@ def check_splash_parts(c, screen, corner, layout):
 
 
 def check_browser(c, settings, run, ws):
-    record = rs.read_browser_record(ws, BROWSER_WAIT if settings["browser"] else 1.0)
+    record = desktop.read_browser_record(ws, BROWSER_WAIT if settings["browser"] else 1.0)
     received = record["urls"] if record else []
     c.that(received == settings["browser"],
            "browser: expected %r, received %r" % (settings["browser"], received))
@@ -227,7 +228,7 @@ def unresolvable_service(ws):
 def check_product(c, settings, watch, ws):
     if settings["product_opened"] is None:
         return
-    opened = watch.opened(ws.installed_exe())
+    opened = watch.opened(rs.installed_exe(ws))
     if settings["product_opened"]:
         c.that(bool(opened), "the installed executable was never read")
     else:
@@ -322,9 +323,9 @@ def check_planted_dlls(c, ws, prefix, settings, names, control):
         c.that(process != program or not by_program, "the program loaded the planted %s (%s)" % (library, how))
     control_exe = os.path.join(ws.bin, "control.exe")
     shutil.copyfile(control, control_exe)
-    status = subprocess.run([rs.WINE64, control_exe], cwd=ws.home, env=prefix.env(ws.program_env(), names),
+    status = subprocess.run([wine.WINE64, control_exe], cwd=ws.home, env=prefix.env(ws.program_env(), names),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            timeout=rs.WINE_STEP_SECONDS).returncode
+                            timeout=wine.WINE_STEP_SECONDS).returncode
     c.that(any(library == os.path.join(ws.bin, "version.dll") and process == "control.exe"
                for library, process, _ in marks(ws)),
            "the control program (exit status %r) did not load the planted version.dll: the case "
@@ -346,7 +347,7 @@ def prepare_desktop(ws, settings, products):
     if settings["installed"]:
         rs.install_product(ws, os.path.join(products, "tarnwick-%s.exe" % settings["installed"]))
     if settings["handler"] == "record":
-        rs.install_browser_handler(ws)
+        desktop.install_browser_handler(ws)
     if settings["service"] == "unresolvable":
         unresolvable_service(ws)
 
@@ -369,9 +370,9 @@ def main_wine(options):
     the window API instead of the accessibility tree, the prefix's registry
     and drive C: instead of the XDG folders."""
     settings = wine_cases.case(options.case)
-    ws = rs.Workspace()
+    ws = workspace.Workspace()
     c = Checks()
-    template = rs.WinePrefix(options.template)
+    template = wine.WinePrefix(options.template)
     prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
     prefix.set_windows_version(settings["windows"])
     if settings["scale"] != 1:
@@ -390,11 +391,11 @@ def main_wine(options):
     try:
         with stack:
             before = prefix.snapshot()
-            with rs.FileOpenWatch(ws) as watch, \
-                    rs.FileOpenWatch(ws, os.path.dirname(planted), "planted") as planted_watch:
-                run = rs.run_program_wine(ws, prefix, options.binary, settings["program"], options.boxreader,
-                                          system_handlers=settings["handler"] != "none",
-                                          native_first=planted_dlls)
+            with workspace.FileOpenWatch(ws) as watch, \
+                    workspace.FileOpenWatch(ws, os.path.dirname(planted), "planted") as planted_watch:
+                run = wine.run_program_wine(ws, prefix, options.binary, settings["program"], options.boxreader,
+                                            system_handlers=settings["handler"] != "none",
+                                            native_first=planted_dlls)
             after = prefix.snapshot()
             c.that(run.status == 255, "exit status %r, expected 255" % run.status)
             check_windows_release(c, settings, run)
@@ -431,7 +432,7 @@ def main():
     parser.add_argument("--planted")
     parser.add_argument("--control")
     options = parser.parse_args()
-    rs.leave_cleanly_on_terminate()
+    workspace.leave_cleanly_on_terminate()
     if options.wine:
         if not (options.boxreader and options.template):
             parser.error("--wine needs --boxreader and --template")
@@ -439,7 +440,7 @@ def main():
             parser.error("case %s needs --planted and --control" % options.case)
         return main_wine(options)
     settings = case(options.case)
-    ws = rs.Workspace()
+    ws = workspace.Workspace()
     c = Checks()
 
     prepare_desktop(ws, settings, options.products)
@@ -449,16 +450,16 @@ def main():
     planted = plant_info(ws)
     stack, service_requests, update_requests = servers(ws, settings, planted)
     with stack:
-        with rs.FileOpenWatch(ws) as watch:
-            run = rs.run_program(ws, options.binary, settings["program"],
-                                 system_handlers=settings["handler"] != "none", trace=True)
+        with workspace.FileOpenWatch(ws) as watch:
+            run = runner.run_program(ws, options.binary, settings["program"],
+                                     system_handlers=settings["handler"] != "none", trace=True)
         c.that(run.status == 255, "exit status %r, expected 255" % run.status)
         check_boxes(c, settings["boxes"], run, ws)
         check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
     check_memory(c, run)
     check_files(c, ws, run, exe, planted)
 
-    brand = rs.registry_value(ws, r"Software\R9Solutions\General Information", "TarnwickWebBrand")
+    brand = workspace.registry_value(ws, r"Software\R9Solutions\General Information", "TarnwickWebBrand")
     c.that(brand == settings["brand"], "stored brand %r, expected %r" % (brand, settings["brand"]))
     leftovers = os.listdir(ws.program_tmp)
     c.that(leftovers == [], "files left in the temporary folder: %r" % leftovers)

@@ -20,7 +20,7 @@ y 4 to 76, without the rows around the bar), on luminance:
 """
 import os
 
-import refservice as rs
+from rig import pixels
 
 RES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res"))
 PLAIN = os.path.join(RES, "splash.png")
@@ -64,7 +64,7 @@ def artwork(path, density, layout):
     """Luminance of the artwork made for `density` brought to the layout's size."""
     width, height = layout.size
     how = "-scale" if layout.scale < density else "-resize"
-    return rs.Screen(path, how, "%dx%d!" % (width, height)).luminance((0, 0), (width, height))
+    return pixels.Screen(path, how, "%dx%d!" % (width, height)).luminance((0, 0), (width, height))
 
 
 def measure(screen, corner, layout):
@@ -82,8 +82,8 @@ def measure(screen, corner, layout):
 def plain_at_one(screen, corner):
     """Pixels of the picture at `corner`, inside its frame and outside the
     bar's rows, that differ from the plain picture: at 100 % it is shown as it is."""
-    layout = rs.SplashLayout(1)
+    layout = pixels.SplashLayout(1)
     width, height = layout.size
     shown = screen.luminance(corner, (width, height))
-    plain = rs.Screen(PLAIN).luminance((0, 0), (width, height))
+    plain = pixels.Screen(PLAIN).luminance((0, 0), (width, height))
     return sum(1 for x, y in measured_area(layout) if shown[y * width + x] != plain[y * width + x])

@@ -69,7 +69,7 @@ TEST_P(UpdateCheckAgainstNginx, ShowsItsOneMessageAfterOneRequest) {
     if (c.message) {
         ASSERT_EQ(run.messages.size(), 1u);
         EXPECT_EQ(run.messages[0].text, c.message) << Narrow(run.messages[0].text);
-        EXPECT_EQ(run.messages[0].caption, L"Message");
+        EXPECT_EQ(run.messages[0].caption, kCaption);
     } else {
         EXPECT_TRUE(run.messages.empty()) << Narrow(run.messages.front().text);
     }

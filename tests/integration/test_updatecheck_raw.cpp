@@ -4,26 +4,33 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "raw_server.h"
+#include "utilities/net/httpget.h"
 #include "update/updatefetch.h"
+#include "tests/support/loopback_server.h"
 #include "update_check_support.h"
 #include "utilities/net/httpget.h"
 
 namespace {
 
 using namespace update_check_test;
+using rig::Connection;
+using rig::LoopbackServer;
 
 const char kRawAddress[] = "127.0.0.3";  // raw.test in the hosts file
+const int kHttpPort = 80;
 const wchar_t kRawUrl[] = L"http://raw.test/a/info.ini";
 
 const std::string kInfo = "[SETUP]\r\nUpdate file=VLQSetup.msi\r\nVersionNumber=5.2\r\n";
 
 std::string Reply(const std::string& body) {
-    return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    return rig::HttpReply(rig::LengthField(body.size()), body, "HTTP/1.0 200 OK\r\n");
 }
+
+std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 bool HasLine(const std::string& head, const std::string& line) {
     return head.find("\r\n" + line + "\r\n") != std::string::npos;
@@ -32,11 +39,13 @@ bool HasLine(const std::string& head, const std::string& line) {
 TEST(UpdateCheckRequest, IsAPlainGetWithTheTimeAndTheContentTypeHeader) {
     std::promise<std::string> head;
     std::promise<bool> closed;
-    RawServer server(kRawAddress, [&](int connection) {
-        head.set_value(RawServer::ReadHead(connection));
-        RawServer::SendAll(connection, Reply(kInfo));
-        closed.set_value(RawServer::WaitForClientClose(connection));
-    });
+    LoopbackServer server(
+        [&](Connection& c) {
+            head.set_value(c.ReadRequest());
+            c.Send(Reply(kInfo));
+            closed.set_value(c.WaitForPeerClose(std::chrono::seconds(10)));
+        },
+        kRawAddress, kHttpPort);
     auto closedLater = closed.get_future();
     bool closedBeforeMessage = false;
 
@@ -65,56 +74,38 @@ TEST(UpdateCheckRequest, IsAPlainGetWithTheTimeAndTheContentTypeHeader) {
     EXPECT_TRUE(HasLine(request, "Content-type: text/html; charset=utf-8")) << request;
 }
 
-TEST(UpdateCheckReply, CutShortLeavesTheTextReceivedSoFar) {
-    // The length promises more than comes; what came is a complete file.
-    RawServer server(kRawAddress, [&](int connection) {
-        RawServer::ReadHead(connection);
-        RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo);
-    });
-    const CheckRun run = RunCheck(L"5.1", kRawUrl);
-    EXPECT_TRUE(run.result);
-    EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
-    EXPECT_TRUE(run.messages.empty());
-}
-
 TEST(UpdateCheckReply, ArrivingByteByByteIsReadWhole) {
     // The blank line after the headers arrives split over several reads.
-    RawServer server(kRawAddress, [&](int connection) {
-        RawServer::ReadHead(connection);
-        for (char byte : Reply(kInfo)) {
-            if (!RawServer::SendAll(connection, std::string(1, byte))) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
+    LoopbackServer server(
+        [&](Connection& c) {
+            c.ReadRequest();
+            for (char byte : Reply(kInfo)) {
+                if (!c.Send(std::string(1, byte))) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        },
+        kRawAddress, kHttpPort);
     const CheckRun run = RunCheck(L"5.1", kRawUrl);
     EXPECT_TRUE(run.result);
     EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
     EXPECT_TRUE(run.messages.empty());
-}
-
-TEST(UpdateCheckReply, WithoutLengthIsReadToTheEnd) {
-    RawServer server(kRawAddress, [&](int connection) {
-        RawServer::ReadHead(connection);
-        RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + kInfo);
-    });
-    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl);
-    EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
-    EXPECT_EQ(fetch.text, std::wstring(kInfo.begin(), kInfo.end()));
 }
 
 TEST(UpdateCheckReply, EndlessBodyIsCutAtTheCap) {
     const size_t limit = 64 * kUpdateInfoMaxBytes;
     std::promise<size_t> sent;
-    RawServer server(kRawAddress, [&](int connection) {
-        RawServer::ReadHead(connection);
-        std::string chunk = "HTTP/1.0 200 OK\r\n\r\n" + kInfo;
-        size_t total = 0;
-        while (total < limit && RawServer::SendAll(connection, chunk)) {
-            total += chunk.size();
-            chunk = "; " + std::string(4000, 'x') + "\r\n";
-        }
-        sent.set_value(total);
-    });
+    LoopbackServer server(
+        [&](Connection& c) {
+            c.ReadRequest();
+            std::string chunk = "HTTP/1.0 200 OK\r\n\r\n" + kInfo;
+            size_t total = 0;
+            while (total < limit && c.Send(chunk)) {
+                total += chunk.size();
+                chunk = "; " + std::string(4000, 'x') + "\r\n";
+            }
+            sent.set_value(total);
+        },
+        kRawAddress, kHttpPort);
     const CheckRun run = RunCheck(L"5.1", kRawUrl);
     EXPECT_FALSE(run.result);
     ASSERT_EQ(run.messages.size(), 1u);
@@ -125,10 +116,12 @@ TEST(UpdateCheckReply, EndlessBodyIsCutAtTheCap) {
 
 TEST(UpdateCheckReply, SilentServerFailsAfterTheTimeOut) {
     std::promise<bool> closed;
-    RawServer server(kRawAddress, [&](int connection) {
-        RawServer::ReadHead(connection);
-        closed.set_value(RawServer::WaitForClientClose(connection, 60));
-    });
+    LoopbackServer server(
+        [&](Connection& c) {
+            c.ReadRequest();
+            closed.set_value(c.WaitForPeerClose(std::chrono::seconds(60)));
+        },
+        kRawAddress, kHttpPort);
     const auto start = std::chrono::steady_clock::now();
     const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
     EXPECT_EQ(fetch.outcome, HttpGetOutcome::kFailed);
@@ -140,14 +133,16 @@ TEST(UpdateCheckReply, SilentServerFailsAfterTheTimeOut) {
 }
 
 TEST(UpdateCheckReply, SilenceAfterTheHeadersEndsTheBody) {
-    RawServer server(kRawAddress, [&](int connection) {
-        RawServer::ReadHead(connection);
-        RawServer::SendAll(connection, "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo);
-        RawServer::WaitForClientClose(connection, 60);
-    });
+    LoopbackServer server(
+        [&](Connection& c) {
+            c.ReadRequest();
+            c.Send("HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo);
+            c.WaitForPeerClose(std::chrono::seconds(60));
+        },
+        kRawAddress, kHttpPort);
     const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
     EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
-    EXPECT_EQ(fetch.text, std::wstring(kInfo.begin(), kInfo.end()));
+    EXPECT_EQ(fetch.text, Widen(kInfo));
 }
 
 // A reply head of exactly `size` bytes, blank line included, announcing `body`.
@@ -163,11 +158,13 @@ TEST(UpdateCheckReply, HeadFillingItsCapWithoutItsBlankLineFailsWithoutWaiting) 
     const std::string head = HeadOfSize(kHttpMaxHeadBytes + 2, kInfo).substr(0, kHttpMaxHeadBytes);
     ASSERT_EQ(head.substr(head.size() - 3), "x\r\n");
     std::promise<bool> closed;
-    RawServer server(kRawAddress, [&](int connection) {
-        RawServer::ReadHead(connection);
-        RawServer::SendAll(connection, head);
-        closed.set_value(RawServer::WaitForClientClose(connection, 60));
-    });
+    LoopbackServer server(
+        [&](Connection& c) {
+            c.ReadRequest();
+            c.Send(head);
+            closed.set_value(c.WaitForPeerClose(std::chrono::seconds(60)));
+        },
+        kRawAddress, kHttpPort);
     const auto start = std::chrono::steady_clock::now();
     const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {5, kUpdateInfoMaxBytes});
     EXPECT_EQ(fetch.outcome, HttpGetOutcome::kFailed);
@@ -182,6 +179,8 @@ struct RawReply {
     std::string reply;
     bool result;            // true: a newer setup, no message
     const wchar_t* message;  // the one message otherwise
+    // Where given, the text the fetch alone comes back with (a run of its own).
+    std::optional<std::string> fetched = std::nullopt;
 };
 
 std::ostream& operator<<(std::ostream& os, const RawReply& c) { return os << c.name; }
@@ -190,10 +189,17 @@ class UpdateCheckRawReply : public ::testing::TestWithParam<RawReply> {};
 
 TEST_P(UpdateCheckRawReply, EndsInItsOutcome) {
     const RawReply& c = GetParam();
-    RawServer server(kRawAddress, [&](int connection) {
-        RawServer::ReadHead(connection);
-        RawServer::SendAll(connection, c.reply);
-    });
+    LoopbackServer server(
+        [&](Connection& connection) {
+            connection.ReadRequest();
+            connection.Send(c.reply);
+        },
+        kRawAddress, kHttpPort);
+    if (c.fetched) {
+        const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl);
+        EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
+        EXPECT_EQ(fetch.text, Widen(*c.fetched));
+    }
     const CheckRun run = RunCheck(L"5.1", kRawUrl);
     EXPECT_EQ(run.result, c.result);
     if (c.result) {
@@ -214,6 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
         RawReply{"redirect_with_file_as_body", "HTTP/1.0 301 Moved\r\nLocation: /b/info.ini\r\n\r\n" + kInfo, true,
                  nullptr},
         RawReply{"informational_status", "HTTP/1.0 100 Continue\r\n\r\n" + kInfo, true, nullptr},
+        RawReply{"without_length_read_to_the_end", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n" + kInfo, true,
+                 nullptr, kInfo},
+        // The length promises more than comes; what came is a complete file.
+        RawReply{"cut_short_leaves_the_text_received_so_far",
+                 "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo, true, nullptr, kInfo},
         // Only the announced length is taken.
         RawReply{"bytes_past_the_length", Reply(kInfo) + "\xff\xfe garbage", true, nullptr},
         RawReply{"head_at_its_limit", HeadOfSize(kHttpMaxHeadBytes, kInfo) + kInfo, true, nullptr},

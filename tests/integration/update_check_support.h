@@ -16,20 +16,14 @@
 #include <wx/utils.h>
 
 #include "gui/message_catcher.h"
+#include "tests/support/narrow.h"
+#include "tests/support/program_texts.h"
 #include "update/updatecheck.h"
 
 namespace update_check_test {
 
-inline const wchar_t kConnectionProblem[] = L"There is a connection problem!\nPlease try again later!";
-inline const wchar_t kInfoNotFound[] = L"Update info file not found!\nPlease try again later!";
-inline const wchar_t kUpgradeOS[] = L"Please upgrade your OS to get the latest update!";
-inline const wchar_t kAlreadyLatest[] = L"You already have the latest version of the program!";
-
-inline std::string Narrow(const std::wstring& w) {
-    std::string s;
-    for (wchar_t c : w) s += c == L'\n' ? std::string("\\n") : std::string(1, c < 0x80 ? static_cast<char>(c) : '?');
-    return s;
-}
+using namespace rig::texts;
+using rig::Narrow;
 
 inline std::string Env(const char* name) {
     const char* value = std::getenv(name);

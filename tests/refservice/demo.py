@@ -16,7 +16,9 @@ import shutil
 import sys
 import time
 
-import refservice as rs
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import refservice as rs  # noqa: E402
+from rig import desktop, runner, wine, workspace  # noqa: E402
 
 OUTCOMES = {
     "newer": dict(program="ACMEVLQDownloader", installed="5.1", info="update.ini",
@@ -56,25 +58,25 @@ def main():
     options = parser.parse_args()
     if options.windows and not (options.boxreader and options.template):
         parser.error("--windows needs --boxreader and --template")
-    rs.leave_cleanly_on_terminate()
+    workspace.leave_cleanly_on_terminate()
     outcome = OUTCOMES[options.outcome]
-    ws = rs.Workspace()
+    ws = workspace.Workspace()
     headless = not options.display
 
     prefix = None
     if options.windows:
-        prefix = rs.WinePrefix(options.template).copy_to(os.path.join(ws.root, "wineprefix"))
+        prefix = wine.WinePrefix(options.template).copy_to(os.path.join(ws.root, "wineprefix"))
         # The program looks for the installed product where Windows says Program Files is.
         ws.programfiles = prefix.program_files()
 
     print("Outcome %r: %s." % (options.outcome, outcome["story"]))
     if prefix:
-        print("Under %s, in the Wine prefix %s." % (rs.wine_version(), prefix.path))
+        print("Under %s, in the Wine prefix %s." % (wine.wine_version(), prefix.path))
     print("Web service: http://%s/zqdb.asmx on %s; update host %s on %s (private namespace)."
           % (ws.service_host, rs.SERVICE_ADDRESS, rs.UPDATE_HOST, rs.UPDATE_ADDRESS))
     rs.install_product(ws, os.path.join(options.products, "tarnwick-%s.exe" % outcome["installed"]))
     user_home = os.environ.get("TESSALOOM_USER_HOME") if options.real_browser else None
-    rs.install_browser_handler(ws, fetch=True, user_handlers=options.real_browser)
+    desktop.install_browser_handler(ws, fetch=True, user_handlers=options.real_browser)
 
     os.makedirs(options.out, exist_ok=True)
     splash_shot = os.path.join(options.out, "splash.png") if headless else None
@@ -86,24 +88,24 @@ def main():
         on_box.count += 1
     on_box.count = 1
 
-    with contextlib.ExitStack() as desktop:
+    with contextlib.ExitStack() as session:
         if headless:
-            desktop.enter_context(rs.WindowManager(ws))
-        desktop.enter_context(rs.Services(ws, mode=mode, reply=reply, splash_shot=splash_shot,
+            session.enter_context(desktop.WindowManager(ws))
+        session.enter_context(rs.Services(ws, mode=mode, reply=reply, splash_shot=splash_shot,
                                           delay=0.0 if headless else DISPLAY_DELAY))
         print("Running %s%s%s" % (outcome["program"], ".exe" if prefix else "", "" if headless else
                                   " on your display: click OK in each box."))
         if prefix:
             prefix.start_server()
-            desktop.callback(prefix.stop_server)
-            run = rs.run_program_wine(ws, prefix, options.binary, outcome["program"], options.boxreader,
-                                      press_ok=headless, on_box=on_box if headless else None,
-                                      user_home=user_home, timeout=120)
+            session.callback(prefix.stop_server)
+            run = wine.run_program_wine(ws, prefix, options.binary, outcome["program"], options.boxreader,
+                                        press_ok=headless, on_box=on_box if headless else None,
+                                        user_home=user_home, timeout=120)
         else:
-            run = rs.run_program(ws, options.binary, outcome["program"], press_ok=headless,
-                                 on_box=on_box if headless else None, user_home=user_home,
-                                 timeout=120)
-        record = rs.read_browser_record(ws, 10.0) if not options.real_browser else None
+            run = runner.run_program(ws, options.binary, outcome["program"], press_ok=headless,
+                                     on_box=on_box if headless else None, user_home=user_home,
+                                     timeout=120)
+        record = desktop.read_browser_record(ws, 10.0) if not options.real_browser else None
         if options.real_browser and outcome.get("offers"):
             if sys.stdin.isatty():
                 input("The servers stay up for your browser's download; press Enter to stop them. ")
@@ -126,11 +128,11 @@ def main():
     elif not options.real_browser:
         print("No URL was handed to the browser.")
     if prefix:
-        # Written into user.reg by the prefix's server, which has ended with the desktop above.
+        # Written into user.reg by the prefix's server, which has ended with the session above.
         brand = prefix.user_value(r"Software\R9Solutions\General Information", "TarnwickWebBrand")
         print("Brand recorded in the registry (HKEY_CURRENT_USER of the Wine prefix): %r" % brand)
     else:
-        brand = rs.registry_value(ws, r"Software\R9Solutions\General Information", "TarnwickWebBrand")
+        brand = workspace.registry_value(ws, r"Software\R9Solutions\General Information", "TarnwickWebBrand")
         print("Brand recorded in the registry store: %r" % brand)
     if headless:
         shots = sorted(os.listdir(options.out))

@@ -7,19 +7,18 @@
 
 #include "app/app.h"
 #include "message_catcher.h"
-#include "test_zqws_server.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/program_texts.h"
+#include "tests/support/wszqf_messages.h"
 #include "utilities/net/zqws.h"
 
 namespace {
 
-using zqws_test::Connection;
-using zqws_test::HttpReply;
-using zqws_test::LengthField;
-using zqws_test::LoopbackServer;
-using zqws_test::SoapBody;
+using namespace rig;
+using rig::texts::kCaption;
+using rig::texts::kConnectionProblem;
 
 const std::string kHost = TESSALOOM_SERVICE_HOST;
-const wchar_t kConnectionProblem[] = L"There is a connection problem!\nPlease try again later!";
 
 // A service on port 80 that answers every call with `body`.
 LoopbackServer::Handler Answering(const std::string& body) {
@@ -50,27 +49,28 @@ void ExpectConnectionProblem(const Outcome& outcome) {
     EXPECT_EQ(outcome.url, L"");
     ASSERT_EQ(outcome.messages.size(), 1u);
     EXPECT_EQ(outcome.messages[0].text, kConnectionProblem);
-    EXPECT_EQ(outcome.messages[0].caption, L"Message");
+    EXPECT_EQ(outcome.messages[0].caption, kCaption);
 }
 
-TEST(ResolvedServiceHost, GoodReplyGivesTheUrlWithoutAMessage) {
-    LoopbackServer server(Answering(SoapBody("OK|x|http://updates.example/VLQ/info.ini")), TESSALOOM_SERVICE_ADDRESS,
-                          80);
-    const Outcome outcome = AskForUpdateLocation();
-    EXPECT_TRUE(outcome.found);
-    EXPECT_EQ(outcome.url, L"http://updates.example/VLQ/info.ini");
-    EXPECT_TRUE(outcome.messages.empty());
-    EXPECT_EQ(server.Connections(), 1);
-    EXPECT_EQ(server.LastRequest(), zqws_test::ExpectedWSZQFRequest(kHost));
-}
-
-TEST(ResolvedServiceHost, ReplyIsReadInTheAnsiCodePage) {
-    LoopbackServer server(Answering(SoapBody("ok|x|http://updates.example/m\xfcller.ini")), TESSALOOM_SERVICE_ADDRESS,
-                          80);
-    const Outcome outcome = AskForUpdateLocation();
-    EXPECT_TRUE(outcome.found);
-    EXPECT_EQ(outcome.url, L"http://updates.example/m\u00fcller.ini");
-    EXPECT_TRUE(outcome.messages.empty());
+TEST(ResolvedServiceHost, ReplyWithALocationGivesTheUrlWithoutAMessage) {
+    const struct {
+        std::string result;
+        std::wstring url;
+    } replies[] = {
+        {"OK|x|http://updates.example/VLQ/info.ini", L"http://updates.example/VLQ/info.ini"},
+        // The reply is read in the ANSI code page; its status in any letter case.
+        {"ok|x|http://updates.example/m\xfcller.ini", L"http://updates.example/m\u00fcller.ini"},
+    };
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.result);
+        LoopbackServer server(Answering(SoapBody(reply.result)), TESSALOOM_SERVICE_ADDRESS, 80);
+        const Outcome outcome = AskForUpdateLocation();
+        EXPECT_TRUE(outcome.found);
+        EXPECT_EQ(outcome.url, reply.url);
+        EXPECT_TRUE(outcome.messages.empty());
+        EXPECT_EQ(server.Connections(), 1);
+        EXPECT_EQ(server.LastRequest(), ExpectedWSZQFRequest(kHost));
+    }
 }
 
 TEST(ResolvedServiceHost, EveryReplyWithoutALocationGivesTheSameMessage) {

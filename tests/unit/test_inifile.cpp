@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "file_bytes.h"
-#include "test_tempfile_dir.h"
+#include "tests/support/temp_folder.h"
 #include "utilities/inifile.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ ReadCase Int(const char* name, std::string content, const wchar_t* section, cons
 
 class IniReads : public ::testing::TestWithParam<ReadCase> {
 protected:
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
 };
 
 TEST_P(IniReads, GiveTheExpectedValue) {
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class IniKeys : public ::testing::Test {
 protected:
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     fs::path path = dir.Path() / "keys.ini";
 };
 

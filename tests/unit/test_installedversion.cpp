@@ -1,12 +1,10 @@
-// GetInstalledVersion against a private Program Files folder, the path and
-// version rules it is built from, and the Program Files folder itself.
+// GetInstalledVersion against a private Program Files folder, and the path and
+// version rules it is built from.
 #include <gtest/gtest.h>
 
 #include "app/constants.h"
-#include "platform/shellfolders.h"
 #include "tests/unit/version_test_support.h"
 #include "update/installedversion.h"
-#include "utilities/folders.h"
 
 namespace {
 
@@ -54,36 +52,9 @@ TEST(JoinInstalledExePathTest, ExactlyOneSeparatorBeforeTheProductFolder) {
     for (const auto& c : cases) EXPECT_EQ(JoinInstalledExePath(c.folder, g_installedExePath), c.path) << c.folder;
 }
 
-TEST(SpecialFolderPathTest, ProgramFilesComesFromTheEnvironmentElseOpt) {
-    {
-        EnvironmentOverride programFiles("ProgramFiles", std::string("/srv/Program Files"));
-        EXPECT_EQ(GetSpecialFolderPath(platform::kCsidlProgramFiles), L"/srv/Program Files");
-        EXPECT_EQ(GetSpecialFolderPath(38), L"/srv/Program Files");
-    }
-    {
-        EnvironmentOverride programFiles("ProgramFiles", std::string(""));
-        EXPECT_EQ(GetSpecialFolderPath(38), L"/opt");
-    }
-    {
-        EnvironmentOverride programFiles("ProgramFiles", std::nullopt);
-        EXPECT_EQ(GetSpecialFolderPath(38), L"/opt");
-    }
-}
-
-TEST(SpecialFolderPathTest, OtherFoldersAreNotNamed) {
-    EnvironmentOverride programFiles("ProgramFiles", std::string("/srv/Program Files"));
-    for (int csidl : {-1, 0, 5, 26, 36, 37, 39, 42, 0x8026}) {
-        EXPECT_EQ(GetSpecialFolderPath(csidl), L"") << csidl;
-        std::wstring path = L"untouched";
-        EXPECT_FALSE(platform::GetSpecialFolderPath(csidl, path)) << csidl;
-    }
-}
-
 // A private Program Files folder named by the environment for one test.
 class InstalledVersionTest : public ::testing::Test {
 protected:
-    InstalledVersionTest() : m_programFiles("ProgramFiles", m_folder.Path().string()) {}
-
     fs::path ProductFolder() const { return m_folder.Path() / "R9Solutions" / "Corvellan"; }
     fs::path Executable() const { return ProductFolder() / "Tarnwick.exe"; }
 
@@ -92,8 +63,7 @@ protected:
         fs::copy_file(fixture, Executable(), fs::copy_options::overwrite_existing);
     }
 
-    TempFolder m_folder;
-    EnvironmentOverride m_programFiles;
+    TempFolder m_folder{"ProgramFiles"};
 };
 
 TEST_F(InstalledVersionTest, AbsentProductIsZero) {

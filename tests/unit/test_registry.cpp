@@ -308,8 +308,8 @@ struct BlockedStore {
 const BlockedStore kBlockedStores[] = {
     {"config home below a regular file",
      [](const ScopedConfigHome& home) {
-         WriteFileBytes(home.Root() / "blocker", "blocker\n");
-         setenv("XDG_CONFIG_HOME", (home.Root() / "blocker" / "config").c_str(), 1);
+         WriteFileBytes(home.Path() / "blocker", "blocker\n");
+         setenv("XDG_CONFIG_HOME", (home.Path() / "blocker" / "config").c_str(), 1);
      }},
     {"store folder is a regular file",
      [](const ScopedConfigHome& home) {
@@ -342,7 +342,7 @@ TEST(Registry, AStoreThatCannotBeWrittenMakesCreateAndSetFailAndNothingElse) {
         SCOPED_TRACE(blocked.name);
         ScopedConfigHome home;
         blocked.block(home);
-        const std::vector<std::string> entriesBefore = StoreData(home.Root());
+        const std::vector<std::string> entriesBefore = StoreData(home.Path());
 
         {
             CRegistry key(kHKeyLocalMachine);
@@ -354,7 +354,7 @@ TEST(Registry, AStoreThatCannotBeWrittenMakesCreateAndSetFailAndNothingElse) {
         EXPECT_NE(RegCreateKeyEx(kHKeyCurrentUser, L"Software", &handle), kErrorSuccess);
         EXPECT_EQ(handle, nullptr);
 
-        EXPECT_EQ(StoreData(home.Root()), entriesBefore) << "nothing may be written";
+        EXPECT_EQ(StoreData(home.Path()), entriesBefore) << "nothing may be written";
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "test_tempfile_dir.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tables/tempfolder_cases.h"
 #include "utilities/tempfile.h"
 
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring Candidate(const PrivateTempDir& dir, const wchar_t* number, const wchar_t* extension = L"ini") {
+std::wstring Candidate(const rig::TempFolder& dir, const wchar_t* number, const wchar_t* extension = L"ini") {
     return dir.WidePath() + L"/qzt" + number + L"." + extension;
 }
 
@@ -27,7 +27,7 @@ struct WineOverride {
 };
 
 TEST(MakeTempFileName, TakesTheFirstFreeNumberAndReservesIt) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     const std::wstring first = MakeTempFileName(L"ini");
     EXPECT_EQ(first, Candidate(dir, L"00001"));
     // The name is taken on disk at once: empty and for the owner only.
@@ -45,14 +45,14 @@ TEST(MakeTempFileName, TakesTheFirstFreeNumberAndReservesIt) {
 }
 
 TEST(MakeTempFileName, ADirectoryCountsAsTaken) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     fs::create_directory(dir.Path() / "qzt00001.ini");
     EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"00002"));
     EXPECT_TRUE(fs::is_directory(dir.Path() / "qzt00001.ini"));
 }
 
 TEST(MakeTempFileName, PlantedLinksAreNeverWrittenThrough) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     const fs::path victim = dir.Path() / "victim";
     const fs::path absent = dir.Path() / "absent";
     {
@@ -68,13 +68,13 @@ TEST(MakeTempFileName, PlantedLinksAreNeverWrittenThrough) {
 }
 
 TEST(MakeTempFileName, TrailingSeparatorsOfTheFolderAreDropped) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     ::setenv("TMPDIR", (dir.Path().string() + "///").c_str(), 1);
     EXPECT_EQ(MakeTempFileName(L"ini"), Candidate(dir, L"00001"));
 }
 
 TEST(MakeTempFileName, NumbersAreFiveHexDigitsUpTo10000) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     char name[32];
     for (int n = 1; n <= 10000; ++n) {
         std::snprintf(name, sizeof name, "qzt%05x.ini", n);
@@ -94,13 +94,13 @@ TEST(MakeTempFileName, NumbersAreFiveHexDigitsUpTo10000) {
 }
 
 TEST(MakeTempFileName, AFolderThatTakesNoFileGivesNoName) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     ::setenv("TMPDIR", "/proc", 1);
     EXPECT_EQ(MakeTempFileName(L"ini"), L"");
 }
 
 TEST(MakeTempFileName, WineAnswerIsConsulted) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     EXPECT_FALSE(IsRunningOnWine());
     EXPECT_EQ(TempFileFolder(), dir.WidePath());
     {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "test_tempfile_dir.h"
+#include "tests/support/temp_folder.h"
 #include "update/updateinfo.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ std::ostream& operator<<(std::ostream& os, const ParseCase& c) { return os << c.
 
 class ParseUpdateInfoTable : public ::testing::TestWithParam<ParseCase> {
 protected:
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
 };
 
 TEST_P(ParseUpdateInfoTable, GivesTheResultsAndLeavesNoFile) {
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrowserUrlCase>& info) { return std::string(info.param.name); });
 
 TEST(UpdateInfoHelpers, TheParsedSetupURLIsEncodedForTheBrowser) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     std::wstring version, url;
     int rotationTime = 0;
     std::vector<std::wstring> banners;
@@ -216,7 +216,7 @@ TEST(UpdateInfoHelpers, OnlyWebSchemesGoToTheBrowser) {
 
 class WriteTempIni : public ::testing::Test {
 protected:
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
 };
 
 TEST_F(WriteTempIni, EmptyTextMakesNoFile) {
@@ -311,7 +311,7 @@ std::ostream& operator<<(std::ostream& os, const FailingWriteCase& c) { return o
 
 class FailingWrite : public ::testing::TestWithParam<FailingWriteCase> {
 protected:
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
 };
 
 TEST_P(FailingWrite, FailsTheParseAndRemovesThePartialCopy) {

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "test_zqws_server.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/wszqf_messages.h"
 #include "utilities/net/zqws.h"
 
 namespace {
 
-using zqws_test::Connection;
-using zqws_test::ExpectedWSZQFBody;
-using zqws_test::ExpectedWSZQFRequest;
-using zqws_test::LoopbackServer;
+using rig::Connection;
+using rig::ExpectedWSZQFBody;
+using rig::ExpectedWSZQFRequest;
+using rig::LoopbackServer;
 
 const std::string kProductId = "R9-INS-S-Corvellan";
 
@@ -75,8 +76,8 @@ TEST(ZQWSRequest, WSZQFRequestIsByteExactForTheServiceHost) {
 TEST(ZQWSRequest, CallMethodSendsTheSameBytesOverTheSocketEveryCall) {
     LoopbackServer server([](Connection& c) {
         c.ReadRequest();
-        const std::string body = zqws_test::SoapBody("OK|x|u");
-        c.Send(zqws_test::HttpReply(zqws_test::LengthField(body.size()), body));
+        const std::string body = rig::SoapBody("OK|x|u");
+        c.Send(rig::HttpReply(rig::LengthField(body.size()), body));
     });
     CZQWS client("127.0.0.1", server.Port());
     client.AddParam("func", "1");

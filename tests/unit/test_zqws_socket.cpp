@@ -11,13 +11,13 @@
 #include <ostream>
 #include <string>
 
-#include "test_zqws_server.h"
+#include "tests/support/loopback_server.h"
 #include "utilities/net/zqws.h"
 
 namespace {
 
-using zqws_test::Connection;
-using zqws_test::LoopbackServer;
+using rig::Connection;
+using rig::LoopbackServer;
 using Seconds = std::chrono::duration<double>;
 
 // Returns just after the one-second clock has ticked, with the new reading.
@@ -172,9 +172,9 @@ TEST(SocketReadHeader, CapCountsEveryByteOfTheHeader) {
 }
 
 TEST(SocketConnect, FailsForARefusedPortAndSucceedsForAListener) {
-    const zqws_test::Fd closed = zqws_test::BindTcp("127.0.0.1", 0, false);
+    const rig::Fd closed = rig::BindTcp("127.0.0.1", 0, false);
     wxSocketClient refused(wxSOCKET_NONE);
-    EXPECT_FALSE(socket_connect(refused, "127.0.0.1", zqws_test::PortOf(closed.Get())));
+    EXPECT_FALSE(socket_connect(refused, "127.0.0.1", rig::PortOf(closed.Get())));
 
     LoopbackServer server([](Connection&) {});
     wxSocketClient accepted(wxSOCKET_NONE);

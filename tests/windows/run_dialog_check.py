@@ -9,20 +9,20 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "refservice"))
-import refservice as rs  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from rig import wine  # noqa: E402
 
 
 def main():
     exe, template, work = (os.path.abspath(a) for a in sys.argv[1:4])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    prefix = rs.WinePrefix(template).copy_to(os.path.join(work, "prefix"))
+    prefix = wine.WinePrefix(template).copy_to(os.path.join(work, "prefix"))
     result = os.path.join(work, "result.txt")
     prefix.start_server()
     try:
         with open(os.path.join(work, "wine.log"), "w") as log:
-            subprocess.run([rs.WINE64, exe, "Z:" + result.replace("/", "\\")], env=prefix.env(),
+            subprocess.run([wine.WINE64, exe, "Z:" + result.replace("/", "\\")], env=prefix.env(),
                            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, timeout=120)
     finally:
         prefix.stop_server()

@@ -11,12 +11,13 @@
 
 #include "platform/files.h"
 #include "scratch.h"
+#include "support/narrow.h"
 #include "tables/splitpath_cases.h"
 #include "utilities/file.h"
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using rig::Narrow;
 
 std::string ReadAll(const std::wstring& path) {
     std::ifstream in(std::filesystem::path(path), std::ios::binary);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scratch.h"
+#include "support/narrow.h"
 #include "tables/tempfolder_cases.h"
 #include "utilities/file.h"
 #include "utilities/tempfile.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+using rig::Narrow;
 
 // Writes through CFile and reads the bytes back, so the name is known to work.
 void ExpectUsable(const std::wstring& path) {

@@ -8,17 +8,17 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "refservice"))
-import refservice as rs  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from rig import wine  # noqa: E402
 
 
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    template = rs.WinePrefix(sys.argv[1])
+    template = wine.WinePrefix(sys.argv[1])
     if template.template_ready():
-        print("template prefix %s is booted (%s)" % (template.path, rs.wine_version()))
+        print("template prefix %s is booted (%s)" % (template.path, wine.wine_version()))
         return 0
     started = time.time()
     log = template.path.rstrip("/") + ".boot.log"
@@ -28,7 +28,7 @@ def main():
         print("booting the template prefix %s failed: %s\n%s" % (template.path, error, open(log).read()),
               file=sys.stderr)
         return 1
-    print("template prefix %s booted in %.1f s (%s)" % (template.path, time.time() - started, rs.wine_version()))
+    print("template prefix %s booted in %.1f s (%s)" % (template.path, time.time() - started, wine.wine_version()))
     return 0
 
 

@@ -9,16 +9,13 @@
 #include <ostream>
 #include <string>
 
-#include "test_zqws_server.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/wszqf_messages.h"
 #include "utilities/net/zqws.h"
 
 namespace {
 
-using zqws_test::Connection;
-using zqws_test::HttpReply;
-using zqws_test::LengthField;
-using zqws_test::LoopbackServer;
-using zqws_test::SoapBody;
+using namespace rig;
 
 // Short budgets, so that behaviours that end in a time-out end quickly.
 const ZQWSBudgets kShort{1, 1};
@@ -202,8 +199,8 @@ TEST(ZQWSExchange, HeaderThatNeverEndsIsCutOffByTheCap) {
 
 TEST(ZQWSExchange, RefusedPortGivesNothing) {
     // Bound but not listening: the port is ours and every connect is refused.
-    const zqws_test::Fd closed = zqws_test::BindTcp("127.0.0.1", 0, false);
-    CZQWS client("127.0.0.1", zqws_test::PortOf(closed.Get()), kShort);
+    const Fd closed = BindTcp("127.0.0.1", 0, false);
+    CZQWS client("127.0.0.1", PortOf(closed.Get()), kShort);
     client.AddParam("func", "1");
     EXPECT_EQ(client.CallMethod("WSZQF"), "");
 }

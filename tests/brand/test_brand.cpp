@@ -21,6 +21,7 @@
 
 #include "app/app.h"
 #include "message_catcher.h"
+#include "tests/support/program_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -79,8 +80,8 @@ void ExpectMessagesOfRun(const ProgramRun& run, const std::vector<CaughtMessage>
         return;
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, L"Brand not found!");
-    EXPECT_EQ(messages[0].caption, L"Message");
+    EXPECT_EQ(messages[0].text, rig::texts::kBrandNotFound);
+    EXPECT_EQ(messages[0].caption, rig::texts::kCaption);
     EXPECT_EQ(messages[0].style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
     EXPECT_FALSE(messages[0].hasParent);
     EXPECT_FALSE(messages[0].splashOpen) << "the box must not stand above a splash";

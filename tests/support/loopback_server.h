@@ -1,11 +1,13 @@
-// A TCP server for web-service client tests: listens on a loopback address on a
-// thread of the test and hands each accepted connection to the test's handler,
-// which plays one server behaviour (well or badly) with plain POSIX calls.
+// A TCP server written for a test: it listens on a loopback address (any free
+// port, or port 80 inside a private network namespace) on a thread of the test
+// and hands each accepted connection to the test's handler, which plays one
+// server behaviour, well or badly, with plain POSIX calls.
 #pragma once
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,7 +23,7 @@
 #include <string>
 #include <thread>
 
-namespace zqws_test {
+namespace rig {
 
 // Owns one file descriptor.
 class Fd {
@@ -84,8 +86,9 @@ public:
 
     int Fd() const { return m_fd; }
 
-    // Reads one HTTP request: the header through its empty line, then the body
-    // its "Content-Length:" declares. Whatever arrived is kept, complete or not.
+    // Reads one HTTP request: the head through its empty line, then the body
+    // its "Content-Length:" declares (none for a GET). Whatever arrived is
+    // kept, complete or not.
     std::string ReadRequest();
 
     // Sends all of `data`; false once the peer is gone.
@@ -100,8 +103,9 @@ public:
         return true;
     }
 
-    // Blocks until the peer closes its end (true) or the server stops (false).
-    bool WaitForPeerClose();
+    // Blocks until the peer closes or resets its end (true), or the server
+    // stops or `timeout` passes first (false).
+    bool WaitForPeerClose(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
 
     // Sleeps for `duration` unless the server stops first (then false).
     bool Pause(std::chrono::milliseconds duration);
@@ -125,9 +129,15 @@ public:
         m_thread = std::thread([this] { Serve(); });
     }
 
+    // A handler blocked in a send to a client that reads no more is released
+    // by shutting its connection down; one that waits is released by the stop.
     ~LoopbackServer() {
         const char byte = 1;
         [[maybe_unused]] const ssize_t ignored = ::write(m_stopWrite.Get(), &byte, 1);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_current >= 0) ::shutdown(m_current, SHUT_RDWR);
+        }
         m_thread.join();
     }
 
@@ -150,7 +160,8 @@ public:
         return m_handledChanged.wait_for(lock, timeout, [&] { return m_handled >= count; });
     }
 
-    // Waits until `fd` is readable or the server stops; false when stopping.
+    // Waits until `fd` is readable or the server stops; false when stopping
+    // or after `timeoutMs` (-1: no limit).
     bool WaitReadable(int fd, int timeoutMs = -1) {
         pollfd fds[2] = {{fd, POLLIN, 0}, {m_stopRead.Get(), POLLIN, 0}};
         for (;;) {
@@ -180,12 +191,20 @@ private:
         while (WaitReadable(m_listener.Get())) {
             Fd client(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (client.Get() < 0) continue;
+            // Small sends leave as they are sent, so a test controls how a reply is split.
+            const int on = 1;
+            ::setsockopt(client.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             ++m_connections;
-            Connection connection(client.Get(), *this);
-            m_handler(connection);
-            client.Reset();
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                m_current = client.Get();
+            }
+            Connection connection(client.Get(), *this);
+            m_handler(connection);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_current = -1;
+                client.Reset();
                 ++m_handled;
             }
             m_handledChanged.notify_all();
@@ -198,6 +217,7 @@ private:
     Handler m_handler;
     std::condition_variable m_handledChanged;
     int m_handled = 0;
+    int m_current = -1;  // the connection in the handler's hands, guarded by m_mutex
     std::atomic<int> m_connections{0};
     std::mutex m_mutex;
     std::string m_lastRequest;
@@ -226,14 +246,23 @@ inline std::string Connection::ReadRequest() {
     return request;
 }
 
-inline bool Connection::WaitForPeerClose() {
+inline bool Connection::WaitForPeerClose(std::chrono::milliseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    const bool limited = timeout.count() >= 0;
+    const Clock::time_point deadline = Clock::now() + (limited ? timeout : std::chrono::milliseconds(0));
     char buffer[4096];
-    while (m_server.WaitReadable(m_fd)) {
+    for (;;) {
+        int waitMs = -1;
+        if (limited) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return false;
+            waitMs = static_cast<int>(left.count());
+        }
+        if (!m_server.WaitReadable(m_fd, waitMs)) return false;
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return true;
     }
-    return false;
 }
 
 inline bool Connection::Pause(std::chrono::milliseconds duration) { return !m_server.StopWithin(duration); }
@@ -244,41 +273,6 @@ inline std::string HttpReply(const std::string& fields, const std::string& body,
     return statusLine + fields + "\r\n" + body;
 }
 
-// A SOAP 1.2 reply body whose "WSZQF" result element holds `result`.
-inline std::string SoapBody(const std::string& result) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-           "<soap:Body><WSZQFResponse xmlns=\"http://updates.tessaloom.example/\">"
-           "<WSZQFResult>" +
-           result +
-           "</WSZQFResult></WSZQFResponse></soap:Body></soap:Envelope>";
-}
-
 inline std::string LengthField(size_t length) { return "Content-Length: " + std::to_string(length) + "\r\n"; }
 
-// The body of the request for "WSZQF" with func=1 and param1=the product id, written out by hand.
-inline std::string ExpectedWSZQFBody(const std::string& host) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-           "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
-           "  <soap12:Body>    <WSZQF xmlns=\"http://" +
-           host +
-           "/\">\r\n"
-           "<func>1</func>\r\n"
-           "<param1>R9-INS-S-Corvellan</param1>\r\n"
-           "    </WSZQF>  </soap12:Body></soap12:Envelope>";
-}
-
-// The whole request; its body is 353 bytes plus the host's length.
-inline std::string ExpectedWSZQFRequest(const std::string& host) {
-    return "POST /zqdb.asmx HTTP/1.1\r\n"
-           "Host: " +
-           host +
-           " \r\n"
-           "Content-Type: application/soap+xml; charset=utf-8\r\n"
-           "Content-Length: " +
-           std::to_string(353 + host.size()) + "\r\n\r\n" + ExpectedWSZQFBody(host);
-}
-
-}  // namespace zqws_test
+}  // namespace rig

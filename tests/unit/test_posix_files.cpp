@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 #include "file_bytes.h"
-#include "test_tempfile_dir.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ TEST(PlatformFiles, NativePathIsUtf8) {
 }
 
 TEST(PlatformFiles, NonAsciiNamesReachTheDisk) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     const std::wstring name = dir.WidePath() + L"/caf\u00e9 \u0141\U0001F600.ini";
     ASSERT_EQ(platform::CreateNewFile(name.c_str()), platform::NewFileOutcome::kCreated);
     EXPECT_TRUE(fs::exists(dir.Path() / "caf\xc3\xa9 \xc5\x81\xf0\x9f\x98\x80.ini"));
@@ -34,7 +34,7 @@ TEST(PlatformFiles, NonAsciiNamesReachTheDisk) {
 }
 
 TEST(PlatformFiles, CreateNewFileIsExclusiveAndOwnerOnly) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     const fs::path file = dir.Path() / "new.ini";
     ASSERT_EQ(platform::CreateNewFile(Wide(file).c_str()), platform::NewFileOutcome::kCreated);
     struct stat info {};
@@ -63,7 +63,7 @@ TEST(PlatformFiles, CreateNewFileIsExclusiveAndOwnerOnly) {
 }
 
 TEST(PlatformFiles, TruncateDeleteCommit) {
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     const fs::path file = dir.Path() / "data.bin";
     const fs::path missing = dir.Path() / "missing.bin";
     WriteFileBytes(file, std::string(100, 'x'));

@@ -8,10 +8,13 @@
 
 #include "app/app.h"
 #include "message_catcher.h"
+#include "tests/support/program_texts.h"
 #include "ui/message.h"
 #include "ui/splashwnd.h"
 
 namespace {
+
+namespace texts = rig::texts;
 
 bool AnySplashWindowExists() {
     for (wxWindow* window : wxTopLevelWindows) {
@@ -29,12 +32,12 @@ TEST(ShowMessage, ClosesTheSplashBeforeItsBoxOpens) {
     MessageCatcher catcher;
     bool splashOnScreenDuringBox = true;
     catcher.onMessage = [&](const CaughtMessage&) { splashOnScreenDuringBox = AnySplashWindowExists(); };
-    ShowMessage(L"There is a connection problem!\nPlease try again later!");
+    ShowMessage(texts::kConnectionProblem);
 
     ASSERT_EQ(catcher.messages.size(), 1u);
     const CaughtMessage& box = catcher.messages[0];
-    EXPECT_EQ(box.text, L"There is a connection problem!\nPlease try again later!");
-    EXPECT_EQ(box.caption, L"Message");
+    EXPECT_EQ(box.text, texts::kConnectionProblem);
+    EXPECT_EQ(box.caption, texts::kCaption);
     EXPECT_EQ(box.style & (wxOK | wxCENTRE), wxOK | wxCENTRE);
     EXPECT_EQ(box.style & (wxCANCEL | wxYES_NO), 0);
     EXPECT_FALSE(box.hasParent);
@@ -47,9 +50,9 @@ TEST(ShowMessage, WithoutSplashShowsOnlyItsBox) {
     auto& app = wxGetApp();
     app.CloseSplash();
     MessageCatcher catcher;
-    ShowMessage(L"Brand not found!");
+    ShowMessage(texts::kBrandNotFound);
     ASSERT_EQ(catcher.messages.size(), 1u);
-    EXPECT_EQ(catcher.messages[0].text, L"Brand not found!");
+    EXPECT_EQ(catcher.messages[0].text, texts::kBrandNotFound);
     EXPECT_FALSE(AnySplashWindowExists());
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "file_bytes.h"
-#include "test_tempfile_dir.h"
+#include "tests/support/temp_folder.h"
 #include "utilities/file.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +46,7 @@ std::ostream& operator<<(std::ostream& os, const FlagsCase& c) { return os << c.
 
 class CFileFlags : public ::testing::TestWithParam<FlagsCase> {
 protected:
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
 };
 
 TEST_P(CFileFlags, OpenFollowsTheFlagsTable) {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class CFileOnDisk : public ::testing::Test {
 protected:
-    PrivateTempDir dir;
+    rig::TempFolder dir{"TMPDIR"};
     fs::path path = dir.Path() / "data.bin";
 };
 
