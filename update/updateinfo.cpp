@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/initext.h"
+#include "platform/percentencoding.h"
 #include "utilities/file.h"
 #include "utilities/inifile.h"
 #include "utilities/mfc/stdstring.h"
@@ -55,13 +56,6 @@ bool IsURLCharacter(wchar_t c) {
     return c != L'\0' && std::wcschr(L"-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
 }
 
-void AppendEscapedByte(std::wstring& out, unsigned byte) {
-    static const wchar_t kHex[] = L"0123456789ABCDEF";
-    out += L'%';
-    out += kHex[(byte >> 4) & 0xF];
-    out += kHex[byte & 0xF];
-}
-
 // The code point at `i`, stepping over the second half of a surrogate pair
 // where wide text is UTF-16; a surrogate without its partner is U+FFFD.
 char32_t CodePointAt(const std::wstring& text, size_t& i) {
@@ -75,24 +69,6 @@ char32_t CodePointAt(const std::wstring& text, size_t& i) {
     }
     if ((unit >= 0xD800 && unit <= 0xDFFF) || unit > 0x10FFFF) return 0xFFFD;
     return unit;
-}
-
-void AppendEscapedUtf8(std::wstring& out, char32_t c) {
-    if (c < 0x80) {
-        AppendEscapedByte(out, c);
-    } else if (c < 0x800) {
-        AppendEscapedByte(out, 0xC0 | (c >> 6));
-        AppendEscapedByte(out, 0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        AppendEscapedByte(out, 0xE0 | (c >> 12));
-        AppendEscapedByte(out, 0x80 | ((c >> 6) & 0x3F));
-        AppendEscapedByte(out, 0x80 | (c & 0x3F));
-    } else {
-        AppendEscapedByte(out, 0xF0 | (c >> 18));
-        AppendEscapedByte(out, 0x80 | ((c >> 12) & 0x3F));
-        AppendEscapedByte(out, 0x80 | ((c >> 6) & 0x3F));
-        AppendEscapedByte(out, 0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace
@@ -130,7 +106,7 @@ std::wstring EncodeURLForBrowser(const std::wstring& url) {
             (c == L'%' && i + 2 < url.size() && IsHexDigit(url[i + 1]) && IsHexDigit(url[i + 2]))) {
             encoded += c;
         } else {
-            AppendEscapedUtf8(encoded, CodePointAt(url, i));
+            platform::AppendPercentEncoded(encoded, CodePointAt(url, i));
         }
     }
     return encoded;

@@ -18,6 +18,7 @@
 #include <wx/mstream.h>
 
 #include "platform/initext.h"
+#include "platform/percentencoding.h"
 
 namespace platform::registry_store {
 
@@ -45,33 +46,6 @@ bool IsStorable(const std::wstring& text) {
     return true;
 }
 
-void AppendByte(std::wstring& out, unsigned byte) {
-    static const wchar_t hex[] = L"0123456789ABCDEF";
-    out += L'%';
-    out += hex[(byte >> 4) & 0xF];
-    out += hex[byte & 0xF];
-}
-
-// UTF-8, also for lone surrogates (which UTF-16 text may hold), as %XX bytes.
-void AppendEncoded(std::wstring& out, wchar_t ch) {
-    const auto c = static_cast<uint32_t>(ch);
-    if (c < 0x80) {
-        AppendByte(out, c);
-    } else if (c < 0x800) {
-        AppendByte(out, 0xC0 | (c >> 6));
-        AppendByte(out, 0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        AppendByte(out, 0xE0 | (c >> 12));
-        AppendByte(out, 0x80 | ((c >> 6) & 0x3F));
-        AppendByte(out, 0x80 | (c & 0x3F));
-    } else {
-        AppendByte(out, 0xF0 | (c >> 18));
-        AppendByte(out, 0x80 | ((c >> 12) & 0x3F));
-        AppendByte(out, 0x80 | ((c >> 6) & 0x3F));
-        AppendByte(out, 0x80 | (c & 0x3F));
-    }
-}
-
 // Edge spaces would be trimmed by the reader; a leading dot could spell "." or "..".
 std::wstring Encode(const std::wstring& text, bool encodeLeadingDot) {
     std::wstring out;
@@ -82,8 +56,8 @@ std::wstring Encode(const std::wstring& text, bool encodeLeadingDot) {
         const bool leadingDot = encodeLeadingDot && i == 0 && c == L'.';
         if (IsPlain(c) && !edgeSpace && !leadingDot)
             out += c;
-        else
-            AppendEncoded(out, c);
+        else  // UTF-8, also for lone surrogates (which UTF-16 text may hold)
+            AppendPercentEncoded(out, static_cast<uint32_t>(c));
     }
     return out;
 }
