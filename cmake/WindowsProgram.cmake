@@ -40,9 +40,11 @@ endforeach()
 # maps no per-session folders for it). The linker orders the pieces of the
 # import tables by the path of the library they come from, so that folder is
 # named relative to the build folder, where the link runs: the same sources
-# give the same bytes wherever they are built.
+# give the same bytes wherever they are built. The link map beside the file
+# (TARGET.map) is what scripts/exe-weight weighs it by.
 file(RELATIVE_PATH TESSALOOM_DELAY_LOAD_LINK_DIR ${CMAKE_BINARY_DIR} ${TESSALOOM_DELAY_LOAD_DIR})
 function(tessaloom_windows_program target)
   target_link_options(${target} BEFORE PRIVATE -L${TESSALOOM_DELAY_LOAD_LINK_DIR})
-  target_link_options(${target} PRIVATE -Wl,--entry=TessaLoomEntry -Wl,--tsaware)
+  target_link_options(${target} PRIVATE -Wl,--entry=TessaLoomEntry -Wl,--tsaware
+                      -Wl,-Map=$<TARGET_FILE_DIR:${target}>/${target}.map)
 endfunction()
