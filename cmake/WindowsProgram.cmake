@@ -35,9 +35,10 @@ foreach(line ${delayed})
 endforeach()
 
 # Links TARGET (a target of the top folder) as a program users start: its own
-# entry point first, the delay-load import libraries found before the
-# system's, and the file marked as aware of terminal servers (the system then
-# maps no per-session folders for it). The linker orders the pieces of the
+# entry point first, its own handler of uncaught exceptions taken before the
+# C++ run-time's (platform/win32/terminate.cpp), the delay-load import
+# libraries found before the system's, and the file marked as aware of
+# terminal servers (the system then maps no per-session folders for it). The linker orders the pieces of the
 # import tables by the path of the library they come from, so that folder is
 # named relative to the build folder, where the link runs: the same sources
 # give the same bytes wherever they are built. The link map beside the file
@@ -46,5 +47,6 @@ file(RELATIVE_PATH TESSALOOM_DELAY_LOAD_LINK_DIR ${CMAKE_BINARY_DIR} ${TESSALOOM
 function(tessaloom_windows_program target)
   target_link_options(${target} BEFORE PRIVATE -L${TESSALOOM_DELAY_LOAD_LINK_DIR})
   target_link_options(${target} PRIVATE -Wl,--entry=TessaLoomEntry -Wl,--tsaware
+                      -Wl,--undefined=_ZN9__gnu_cxx27__verbose_terminate_handlerEv
                       -Wl,-Map=$<TARGET_FILE_DIR:${target}>/${target}.map)
 endfunction()
