@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string>
+#ifndef _WIN32
+#include <filesystem>
+#endif
 
 namespace platform {
 
@@ -36,7 +39,17 @@ bool DeleteFile(const wchar_t* path);
 // Reopens an existing file ("rb+"), commits it to disk and closes it.
 bool CommitFile(const wchar_t* path);
 
-// The file-system path of a program path (wide text) for the standard streams.
-std::filesystem::path NativePath(const std::wstring& path);
+// The name of a program path (wide text) that the standard streams open: on
+// Windows the wide text itself, which the run-time opens as it is; elsewhere
+// the file-system path of its UTF-8 bytes.
+#ifdef _WIN32
+using NativePathName = std::wstring;
+#else
+using NativePathName = std::filesystem::path;
+#endif
+NativePathName NativePath(const std::wstring& path);
+
+// The process's working folder; none when it has none.
+std::optional<std::wstring> WorkingFolder();
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <wx/string.h>
 
 #include <atomic>
-#include <filesystem>
 
 #include "platform/files.h"
 #include "platform/osversion.h"
@@ -50,10 +49,8 @@ std::wstring TempFileFolder() {
     // folder when the file is made but from the home folder by the INI reader
     // that reads it back: pin it to the working folder before either happens.
     // (Without a working folder nothing can be made in it anyway.)
-    std::error_code noWorkingFolder;
     if (IsRelativeFolder(reported)) {
-        const std::filesystem::path working = std::filesystem::current_path(noWorkingFolder);
-        if (!noWorkingFolder) reported = working.wstring() + L"/" + reported;
+        if (const std::optional<std::wstring> working = platform::WorkingFolder()) reported = *working + L"/" + reported;
     }
     return TempNameFolder(reported, IsRunningOnWine());
 }

@@ -66,11 +66,18 @@ bool CommitFile(const wchar_t* path) {
     return ::fsync(::fileno(stream.get())) == 0;
 }
 
-std::filesystem::path NativePath(const std::wstring& path) {
+NativePathName NativePath(const std::wstring& path) {
     std::string utf8;
     utf8.reserve(path.size());
     for (wchar_t c : path) AppendUtf8(utf8, static_cast<char32_t>(c));
     return std::filesystem::path(utf8);
+}
+
+std::optional<std::wstring> WorkingFolder() {
+    std::error_code noWorkingFolder;
+    const std::filesystem::path working = std::filesystem::current_path(noWorkingFolder);
+    if (noWorkingFolder) return std::nullopt;
+    return working.wstring();
 }
 
 }  // namespace platform

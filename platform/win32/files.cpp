@@ -1,9 +1,11 @@
 #include "platform/win32/windows_api.h"
 
+#include <direct.h>
 #include <io.h>
 #include <sddl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -95,6 +97,12 @@ bool CommitFile(const wchar_t* path) {
     return ::_commit(::_fileno(stream.get())) == 0;
 }
 
-std::filesystem::path NativePath(const std::wstring& path) { return std::filesystem::path(path); }
+NativePathName NativePath(const std::wstring& path) { return path; }
+
+std::optional<std::wstring> WorkingFolder() {
+    const std::unique_ptr<wchar_t, decltype(&std::free)> folder(::_wgetcwd(nullptr, 0), &std::free);
+    if (!folder) return std::nullopt;
+    return std::wstring(folder.get());
+}
 
 }  // namespace platform
