@@ -7,6 +7,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/files.h"
@@ -211,6 +212,21 @@ TEST(WineFiles, CommitAndDeleteAFileWithANonAsciiName) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path)));
     EXPECT_FALSE(platform::DeleteFile(path.c_str()));
     EXPECT_FALSE(platform::CommitFile(path.c_str()));
+}
+
+// The working folder as the run-time has it, a name beyond ASCII unchanged:
+// a relative temporary folder is taken from it.
+TEST(WineFiles, TheWorkingFolderIsTheOneSet) {
+    wine_test::ScratchFolder scratch;
+    const std::filesystem::path folder = std::filesystem::path(scratch.Folder()) / L"Arbeit \u00fc \u30d5";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const std::optional<std::wstring> working = platform::WorkingFolder();
+    std::filesystem::current_path(before);
+
+    ASSERT_TRUE(working.has_value());
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(*working), folder)) << Narrow(*working);
 }
 
 }  // namespace
