@@ -17,6 +17,8 @@ import pefile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import program_dlls  # noqa: E402
 
+# The most the file may weigh, in bytes.
+MAX_SIZE = 5 * 1024 * 1024
 # Imported libraries that the manifest's assemblies bring, with the assembly.
 MANIFEST_DLLS = {"comctl32.dll": "Microsoft.Windows.Common-Controls"}
 
@@ -223,9 +225,10 @@ def main():
         if not condition:
             failures.append(message)
 
-    # What a user downloads: at most 6 MB (MiB, as Windows counts file sizes).
+    # What a user downloads: at most 5 MB (MiB, as Windows counts file sizes);
+    # scripts/exe-weight shows what each library adds.
     size = os.path.getsize(exe)
-    check(size <= 6 * 1024 * 1024, "%d bytes, more than 6 MB" % size)
+    check(size <= MAX_SIZE, "%d bytes, more than %d (5 MB)" % (size, MAX_SIZE))
     check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not an x86-64 image")
     check(pe.OPTIONAL_HEADER.Magic == 0x20B, "not PE32+")
     check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
