@@ -38,11 +38,12 @@ endforeach()
 # entry point first, its own handler of uncaught exceptions taken before the
 # C++ run-time's (platform/win32/terminate.cpp), the delay-load import
 # libraries found before the system's, and the file marked as aware of
-# terminal servers (the system then maps no per-session folders for it). The linker orders the pieces of the
-# import tables by the path of the library they come from, so that folder is
-# named relative to the build folder, where the link runs: the same sources
-# give the same bytes wherever they are built. The link map beside the file
-# (TARGET.map) is what scripts/exe-weight weighs it by.
+# terminal servers (the system then maps no per-session folders for it). The
+# linker orders the pieces of the import tables by the path of the library
+# they come from, so that folder is named relative to the build folder, where
+# the link runs: the same sources give the same bytes wherever they are built.
+# The link map beside the file (TARGET.map) is what scripts/exe-weight weighs
+# it by.
 file(RELATIVE_PATH TESSALOOM_DELAY_LOAD_LINK_DIR ${CMAKE_BINARY_DIR} ${TESSALOOM_DELAY_LOAD_DIR})
 function(tessaloom_windows_program target)
   target_link_options(${target} BEFORE PRIVATE -L${TESSALOOM_DELAY_LOAD_LINK_DIR})

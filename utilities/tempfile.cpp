@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <optional>
 
 #include "platform/files.h"
 #include "platform/osversion.h"
@@ -50,7 +51,8 @@ std::wstring TempFileFolder() {
     // that reads it back: pin it to the working folder before either happens.
     // (Without a working folder nothing can be made in it anyway.)
     if (IsRelativeFolder(reported)) {
-        if (const std::optional<std::wstring> working = platform::WorkingFolder()) reported = *working + L"/" + reported;
+        const std::optional<std::wstring> working = platform::WorkingFolder();
+        if (working) reported = *working + L"/" + reported;
     }
     return TempNameFolder(reported, IsRunningOnWine());
 }
