@@ -2,11 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
-#ifndef _WIN32
-#include <filesystem>
-#endif
 
 namespace platform {
 
@@ -39,15 +37,8 @@ bool DeleteFile(const wchar_t* path);
 // Reopens an existing file ("rb+"), commits it to disk and closes it.
 bool CommitFile(const wchar_t* path);
 
-// The name of a program path (wide text) that the standard streams open: on
-// Windows the wide text itself, which the run-time opens as it is; elsewhere
-// the file-system path of its UTF-8 bytes.
-#ifdef _WIN32
-using NativePathName = std::wstring;
-#else
-using NativePathName = std::filesystem::path;
-#endif
-NativePathName NativePath(const std::wstring& path);
+// Opens `stream` on the file a program path (wide text) names, in `mode`.
+void OpenStream(std::fstream& stream, const std::wstring& path, std::ios_base::openmode mode);
 
 // The process's working folder; none when it has none.
 std::optional<std::wstring> WorkingFolder();

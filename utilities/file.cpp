@@ -88,7 +88,7 @@ int CFile::Open(const wchar_t* path, uint32_t openFlags) {
     // Read with truncation but without write is no valid stream mode: the
     // stream refuses it, and so does Open.
     m_stream.clear();
-    m_stream.open(platform::NativePath(path).c_str(), mode);
+    platform::OpenStream(m_stream, path, mode);
     if (!m_stream.is_open()) return 0;
     m_openFlags = openFlags;
     m_fileName = path;

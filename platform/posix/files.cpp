@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/posix/native_path.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -66,11 +68,15 @@ bool CommitFile(const wchar_t* path) {
     return ::fsync(::fileno(stream.get())) == 0;
 }
 
-NativePathName NativePath(const std::wstring& path) {
+std::string NativePath(const std::wstring& path) {
     std::string utf8;
     utf8.reserve(path.size());
     for (wchar_t c : path) AppendUtf8(utf8, static_cast<char32_t>(c));
-    return std::filesystem::path(utf8);
+    return utf8;
+}
+
+void OpenStream(std::fstream& stream, const std::wstring& path, std::ios_base::openmode mode) {
+    stream.open(NativePath(path), mode);
 }
 
 std::optional<std::wstring> WorkingFolder() {

@@ -97,7 +97,10 @@ bool CommitFile(const wchar_t* path) {
     return ::_commit(::_fileno(stream.get())) == 0;
 }
 
-NativePathName NativePath(const std::wstring& path) { return path; }
+// The run-time opens the wide name as it is.
+void OpenStream(std::fstream& stream, const std::wstring& path, std::ios_base::openmode mode) {
+    stream.open(path.c_str(), mode);
+}
 
 std::optional<std::wstring> WorkingFolder() {
     const std::unique_ptr<wchar_t, decltype(&std::free)> folder(::_wgetcwd(nullptr, 0), &std::free);
