@@ -20,7 +20,7 @@
 #include <wx/wfstream.h>
 
 #include "app/app.h"
-#include "message_catcher.h"
+#include "tests/support/message_catcher.h"
 #include "tests/support/program_texts.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/app.h"
-#include "message_catcher.h"
+#include "tests/support/message_catcher.h"
 #include "tests/support/program_texts.h"
 #include "ui/message.h"
 #include "ui/splashwnd.h"

@@ -6,7 +6,7 @@
 #include <wx/weakref.h>
 
 #include "app/app.h"
-#include "screen.h"
+#include "tests/support/screen.h"
 #include "ui/splashlayout.h"
 #include "ui/splashwnd.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "update/updatefetch.h"
-#include "update_check_support.h"
+#include "tests/support/update_check_support.h"
 
 namespace {
 

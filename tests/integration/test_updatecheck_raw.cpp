@@ -11,7 +11,7 @@
 #include "utilities/net/httpget.h"
 #include "update/updatefetch.h"
 #include "tests/support/loopback_server.h"
-#include "update_check_support.h"
+#include "tests/support/update_check_support.h"
 #include "utilities/net/httpget.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "utilities/file.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/fileversion.h"
-#include "tests/unit/pe_test_image.h"
-#include "tests/unit/version_test_support.h"
+#include "tests/support/pe_test_image.h"
+#include "tests/support/version_test_support.h"
 #include "utilities/fileversion.h"
 
 namespace {

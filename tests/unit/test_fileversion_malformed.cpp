@@ -9,8 +9,8 @@
 #include "platform/fileversion.h"
 #include "platform/posix/pe_resource.h"
 #include "platform/versiontree.h"
-#include "tests/unit/pe_test_image.h"
-#include "tests/unit/version_test_support.h"
+#include "tests/support/pe_test_image.h"
+#include "tests/support/version_test_support.h"
 #include "utilities/fileversion.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "utilities/inifile.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/constants.h"
-#include "tests/unit/version_test_support.h"
+#include "tests/support/version_test_support.h"
 #include "update/installedversion.h"
 
 namespace {

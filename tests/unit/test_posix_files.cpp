@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <wx/wfstream.h>
 
 #include "platform/registry.h"
-#include "test_registry_support.h"
+#include "tests/support/registry_store_support.h"
 #include "tests/tables/registry_cases.h"
 #include "utilities/registry.h"
 

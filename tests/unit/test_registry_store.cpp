@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "platform/registry.h"
-#include "test_registry_support.h"
+#include "tests/support/registry_store_support.h"
 #include "utilities/registry.h"
 
 using namespace platform;

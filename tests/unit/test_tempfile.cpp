@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tables/tempfolder_cases.h"
 #include "utilities/tempfile.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
-#include "gui/message_catcher.h"
+#include "tests/support/message_catcher.h"
 #include "tests/support/narrow.h"
 #include "tests/support/program_texts.h"
 #include "update/updatecheck.h"

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "tests/support/fuzz_support.h"
 
 #include <cstdlib>
 
