@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "tests/support/message_catcher.h"
-#include "tests/support/program_texts.h"
+#include "tests/support/shared.h"
 #include "ui/message.h"
 #include "ui/splashwnd.h"
 

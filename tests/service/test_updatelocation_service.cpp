@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/loopback_server.h"
-#include "tests/support/program_texts.h"
+#include "tests/support/shared.h"
 #include "tests/support/wszqf_messages.h"
 #include "utilities/net/zqws.h"
 

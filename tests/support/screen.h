@@ -1,31 +1,27 @@
-// Screenshots of the test's private X server, taken from outside the process
-// the way a user's tool would, after the toolkit has drawn what is pending.
+// Screenshots of the test's private display, taken the way a user's tool takes
+// them (os_posix.cpp: ImageMagick from outside the process; os_win32.cpp: the
+// desktop's device context), after the toolkit has drawn what is pending.
 #pragma once
 
-#include <cstdlib>
-#include <string>
-
-#include <unistd.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/utils.h>
 
+// Lets the toolkit handle what is pending for the screen (paints, clicks,
+// keys) as an event loop would. The tests run outside any loop, where the
+// toolkit's Windows port yields without handling a single window message.
 inline void SettleDisplay() {
+    wxEventLoop loop;
+    const wxEventLoopActivator active(&loop);
     for (int i = 0; i < 10; ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(20);
     }
 }
 
-inline wxImage CaptureScreen() {
-    SettleDisplay();
-    const std::string path = "/tmp/tessaloom-screen-" + std::to_string(getpid()) + ".png";
-    const std::string command = "/usr/bin/import -window root " + path;
-    if (std::system(command.c_str()) != 0) return wxImage();
-    wxImage image(path, wxBITMAP_TYPE_PNG);
-    std::remove(path.c_str());
-    return image;
-}
+// The whole screen; not IsOk() when it could not be taken.
+wxImage CaptureScreen();
 
 struct Rgb {
     unsigned char r, g, b;

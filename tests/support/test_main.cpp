@@ -1,15 +1,12 @@
-// Runs the unit tests with the toolkit's base library initialised (no display,
-// no application object).
+// Main of the test executables that need no display: the toolkit's base
+// library started, no application object.
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
-#include "app/app.h"
-
-// Code under test that could reach the application object links against this;
-// no unit test runs such a path.
-CTessaLoomApp& wxGetApp() { return *static_cast<CTessaLoomApp*>(wxApp::GetInstance()); }
+#include "tests/support/os.h"
 
 int main(int argc, char** argv) {
+    rig::UseBinaryStandardOutput();
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer toolkit;
     if (!toolkit.IsOk()) return 2;

@@ -1,8 +1,5 @@
 // The socket routines on their own: the one-second clock budget, waiting without
 // spinning, and reading lines and headers.
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <wx/socket.h>
 
@@ -10,6 +7,7 @@
 #include <ctime>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "tests/support/loopback_server.h"
 #include "utilities/net/zqws.h"
@@ -24,15 +22,8 @@ using Seconds = std::chrono::duration<double>;
 std::time_t AfterClockTick() {
     const std::time_t before = std::time(nullptr);
     std::time_t now;
-    while ((now = std::time(nullptr)) == before) usleep(1000);
+    while ((now = std::time(nullptr)) == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return now;
-}
-
-double ThreadCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 TEST(SocketRead, GivesUpOnceTheClockShowsBudgetPlusOneSecond) {
@@ -57,7 +48,7 @@ TEST(SocketRead, TakesAByteWhileTheClockShowsExactlyTheBudget) {
     // second elapsed, which a budget of 1 still allows.
     LoopbackServer server([](Connection& c) {
         char signal;
-        if (recv(c.Fd(), &signal, 1, 0) != 1) return;
+        if (c.Receive(&signal, 1) != 1) return;
         if (!c.Pause(std::chrono::milliseconds(1500))) return;
         c.Send("x");
         c.WaitForPeerClose();
@@ -105,12 +96,12 @@ TEST_P(SocketReadStall, WaitsWithoutSpinning) {
     wxSocketClient s(wxSOCKET_NONE);
     ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
 
-    const double cpuStart = ThreadCpuSeconds();
+    const double cpuStart = rig::ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     char byte;
     EXPECT_FALSE(socket_read(s, &byte, 1, 1));
     const Seconds wall = std::chrono::steady_clock::now() - start;
-    const double cpu = ThreadCpuSeconds() - cpuStart;
+    const double cpu = rig::ThreadCpuSeconds() - cpuStart;
 
     EXPECT_GT(wall.count(), 1.0);
     EXPECT_LT(cpu, wall.count() / 10) << "cpu " << cpu << " s over " << wall.count() << " s";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tables/registry_cases.h"
+#include "tests/tables/registry_cases.h"
 #include "utilities/registry.h"
 #include "win32_probe.h"
 

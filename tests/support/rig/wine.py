@@ -1,12 +1,15 @@
 """The Windows program under Wine: prefixes booted once and copied per run,
 their registry and drive C:, and a box reader of ours that reads each message
 box through the window API and presses its OK."""
+import argparse
 import contextlib
 import json
 import os
 import re
 import shutil
 import subprocess
+import sys
+import tempfile
 import time
 
 from rig.desktop import visible_windows
@@ -377,3 +380,43 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
                boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb,
                windows_version=windows_version, wine_baseline_kb=wine_baseline_kb)
 
+
+
+def run_in_own_prefix(template, command):
+    """Runs `command` (its environment given WINEPREFIX) in a copy of the
+    booted `template` of its own, under a Wine server of its own, and removes
+    the copy after. Wine makes a program's sockets in its server: a program
+    that must see a private network namespace needs a server started there."""
+    work = tempfile.mkdtemp(prefix="tessaloom-wine-")
+    try:
+        prefix = WinePrefix(template).copy_to(os.path.join(work, "prefix"))
+        prefix.start_server()
+        try:
+            return subprocess.run(command, env=prefix.env()).returncode
+        finally:
+            prefix.stop_server()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Wine prefixes of the tests")
+    commands = parser.add_subparsers(dest="command", required=True)
+    template = commands.add_parser("template", help="boot PREFIX as a template unless this Wine booted it")
+    template.add_argument("prefix")
+    template.add_argument("--log", default=os.devnull)
+    own = commands.add_parser("own-prefix", help="run a command in a copy of the booted TEMPLATE")
+    own.add_argument("template")
+    own.add_argument("program", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+    if options.command == "template":
+        prefix = WinePrefix(options.prefix)
+        if not prefix.template_ready():
+            prefix.boot_template(options.log)
+        return 0
+    program = options.program[1:] if options.program[:1] == ["--"] else options.program
+    return run_in_own_prefix(options.template, program)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
