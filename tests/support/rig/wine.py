@@ -101,10 +101,11 @@ class WinePrefix:
         with open(mark) as f:
             return f.read().strip() == wine_version()
 
-    def copy_to(self, target):
+    def copy_to(self, target, as_template=False):
         """A prefix of its own for one run, from this template: the system
         folders are hard links (Wine never writes them once booted), the rest,
-        registry included, is copied."""
+        registry included, is copied. `as_template` keeps the copy a template,
+        for copies of its own to be made from while this one is in use."""
         if not self.template_ready():
             raise RuntimeError("the template prefix %s was not booted (or by another Wine)" % self.path)
         linked = {os.path.join(self.path, *parts) for parts in TEMPLATE_LINKED}
@@ -123,7 +124,8 @@ class WinePrefix:
                 shutil.copy2(source, dest, follow_symlinks=False)
 
         copy(self.path, target)
-        os.remove(os.path.join(target, TEMPLATE_MARK))
+        if not as_template:
+            os.remove(os.path.join(target, TEMPLATE_MARK))
         # The server's name for the prefix, from which its shared objects are
         # named: each copy makes its own, or copies running at once would meet.
         with contextlib.suppress(FileNotFoundError):
@@ -405,6 +407,10 @@ def main():
     template = commands.add_parser("template", help="boot PREFIX as a template unless this Wine booted it")
     template.add_argument("prefix")
     template.add_argument("--log", default=os.devnull)
+    snapshot = commands.add_parser("snapshot", help="copy the template PREFIX, while nothing runs in it, "
+                                                    "into a template TARGET of its own")
+    snapshot.add_argument("prefix")
+    snapshot.add_argument("target")
     own = commands.add_parser("own-prefix", help="run a command in a copy of the booted TEMPLATE")
     own.add_argument("template")
     own.add_argument("program", nargs=argparse.REMAINDER)
@@ -413,6 +419,10 @@ def main():
         prefix = WinePrefix(options.prefix)
         if not prefix.template_ready():
             prefix.boot_template(options.log)
+        return 0
+    if options.command == "snapshot":
+        shutil.rmtree(options.target, ignore_errors=True)
+        WinePrefix(options.prefix).copy_to(options.target, as_template=True)
         return 0
     program = options.program[1:] if options.program[:1] == ["--"] else options.program
     return run_in_own_prefix(options.template, program)
