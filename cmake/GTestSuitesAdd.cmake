@@ -21,7 +21,7 @@ if(NOT EXISTS "${tessaloom_list_file}" OR "${tessaloom_program}" IS_NEWER_THAN "
   if(NOT status EQUAL 0 OR NOT suites)
     # In the place of the suites an entry that fails, saying why; nothing is
     # kept, so the next run lists again.
-    add_test(${tessaloom_name}.listing ${CMAKE_COMMAND} -E echo "cannot list the suites of ${tessaloom_program} (${status}): ${listing}${errors}")
+    add_test(${tessaloom_name}.listing ${tessaloom_cmake} -E echo "cannot list the suites of ${tessaloom_program} (${status}): ${listing}${errors}")
     set_tests_properties(${tessaloom_name}.listing PROPERTIES ${tessaloom_properties} WILL_FAIL TRUE)
     return()
   endif()
