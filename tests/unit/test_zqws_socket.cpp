@@ -1,5 +1,5 @@
-// The socket routines on their own: the one-second clock budget, waiting without
-// spinning, and reading lines and headers.
+// The socket routines on their own: the one write of the request, the
+// one-second clock budget, waiting without spinning, and reading lines and headers.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "tests/support/loopback_server.h"
 #include "utilities/net/zqws.h"
@@ -169,6 +171,81 @@ TEST(SocketReadHeader, CapCountsEveryByteOfTheHeader) {
         EXPECT_EQ(socket_read_header(s, header, 1, c.cap), c.complete) << c.cap;
         EXPECT_LE(header.GetLength(), c.cap);
     }
+}
+
+TEST(SocketWrite, SendsTheWholeRequestInOneWrite) {
+    std::promise<std::string> received;
+    LoopbackServer server([&](Connection& c) { received.set_value(c.ReadRequest()); });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+    const std::string request = "POST /zqdb.asmx HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody";
+    EXPECT_TRUE(socket_write(s, request.data(), static_cast<int>(request.size())));
+    EXPECT_EQ(s.LastCount(), request.size());
+    EXPECT_EQ(received.get_future().get(), request);
+}
+
+// Far more than the socket buffers of both ends hold while the server reads
+// nothing: the system takes part of it, and the rest is never sent, although
+// the server starts reading a second later and would take it all.
+TEST(SocketWrite, APartialWriteFailsAndNothingMoreIsSent) {
+    const std::string request(32u << 20, 'r');
+    std::promise<size_t> received;
+    LoopbackServer server([&](Connection& c) {
+        size_t count = 0;
+        if (c.Pause(std::chrono::seconds(1))) c.WaitForPeerClose(std::chrono::seconds(60), &count);
+        received.set_value(count);
+    });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+    EXPECT_FALSE(socket_write(s, request.data(), static_cast<int>(request.size())));
+    const size_t taken = s.LastCount();
+    EXPECT_GT(taken, 0u);
+    EXPECT_LT(taken, request.size());
+    s.Close();
+    EXPECT_EQ(received.get_future().get(), taken);
+}
+
+// Buffers already full, the one write waits for room up to the socket's
+// time-out, and fails.
+TEST(SocketWrite, AWriteThatTimesOutFails) {
+    const std::string filler(32u << 20, 'f');
+    LoopbackServer server([](Connection& c) { c.Pause(std::chrono::seconds(30)); });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+    s.SetTimeout(1);
+    ASSERT_FALSE(socket_write(s, filler.data(), static_cast<int>(filler.size())));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(socket_write(s, filler.data(), static_cast<int>(filler.size())));
+    const Seconds elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed.count(), 3.0) << "waited past the socket's time-out";
+}
+
+TEST(SocketWrite, AWriteToAConnectionTheServerResetFails) {
+    // Closed with a zero linger time, the server's end sends a reset.
+    LoopbackServer server([](Connection& c) {
+        const linger abort{1, 0};
+        setsockopt(c.Fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+    ASSERT_TRUE(server.WaitForHandled(1, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(socket_write(s, "request", 7));
+    EXPECT_EQ(s.LastCount(), 0u);
+}
+
+TEST(SocketWrite, ANegativeLengthSendsNothing) {
+    std::promise<size_t> received;
+    LoopbackServer server([&](Connection& c) {
+        size_t count = 0;
+        c.WaitForPeerClose(std::chrono::seconds(10), &count);
+        received.set_value(count);
+    });
+    wxSocketClient s(wxSOCKET_NONE);
+    ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+    EXPECT_FALSE(socket_write(s, "request", -1));
+    s.Close();
+    EXPECT_EQ(received.get_future().get(), 0u);
 }
 
 TEST(SocketConnect, FailsForARefusedPortAndSucceedsForAListener) {
