@@ -21,11 +21,18 @@ enum class HttpGetOutcome {
     kFailed,        // no connection, no readable head, or a status of 4xx and up
 };
 
+// How a body that was read came to its end.
+enum class HttpBodyEnd {
+    kWhole,     // at its declared length or, without one, where the server closed the connection
+    kBrokeOff,  // short of its declared length, or at a wait that timed out or failed
+};
+
 struct HttpGetReply {
     HttpGetOutcome outcome;
     // With kReplied, what arrived of the body: a body that breaks off keeps what
     // came. Empty with every other outcome.
     std::string body;
+    HttpBodyEnd end = HttpBodyEnd::kWhole;
 };
 
 // `host` and `target` are ASCII (a parsed URL's escaped parts).
