@@ -43,7 +43,9 @@ HttpGetReply HttpGet(const std::string& host, const std::string& target, const s
 // `extraHeaders` (complete lines, each ending in CR LF) and the blank line.
 std::string MakeHttpGetRequest(const std::string& host, const std::string& target, const std::string& extraHeaders);
 
-// Whether a status line lets the body be read, decided as the toolkit's HTTP
-// client decides it: the line holds "HTTP/" and its second token, between
-// spaces (a run of spaces counts as one), begins with 1, 2 or 3.
+// Whether a status line lets the body be read: the line holds "HTTP/" and its
+// second token, between spaces (a run of spaces counts as one), begins with 1,
+// 2 or 3. The token is read as the toolkit's HTTP client reads it, but a first
+// line without "HTTP/" fails the fetch, where that client reports no error and
+// takes what follows as the body.
 bool IsHttpSuccessStatus(const std::string& statusLine);
