@@ -1,5 +1,6 @@
 // The socket routines on their own: the one write of the request, the
-// one-second clock budget, waiting without spinning, and reading lines and headers.
+// one-second clock budget, waiting without spinning, reading lines and headers,
+// and the budgets the program's web-service calls run with.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/wszqf_messages.h"
 #include "utilities/net/zqws.h"
 
 namespace {
@@ -257,6 +259,44 @@ TEST(SocketConnect, FailsForARefusedPortAndSucceedsForAListener) {
     wxSocketClient accepted(wxSOCKET_NONE);
     EXPECT_TRUE(socket_connect(accepted, "127.0.0.1", server.Port()));
     EXPECT_EQ(accepted.GetTimeout(), 600);
+}
+
+// The budgets the program's web-service client runs with, each shown by a
+// server that needs them; a client made for an endpoint takes the same ones.
+
+TEST(ZQWSDefaultBudgets, AHeaderByteFourAndAHalfSecondsLateIsStillTaken) {
+    const std::string body = rig::SoapBody("OK|x|u");
+    LoopbackServer server([&](Connection& c) {
+        c.ReadRequest();
+        c.Send("HTTP/1.1 200 OK\r\n");
+        if (!c.Pause(std::chrono::milliseconds(4500))) return;
+        c.Send(rig::LengthField(body.size()) + "\r\n" + body);
+        c.WaitForPeerClose();
+    });
+    CZQWS client("127.0.0.1", server.Port());
+    EXPECT_EQ(client.CallMethod("WSZQF"), "OK|x|u");
+}
+
+// Ten seconds for the body on the one-second clock: the client gives up once
+// the clock shows 11 seconds since it began reading the body. The server sends
+// the header and half the body just after a tick, so that moment is 11 seconds
+// after the server's, less at most the time the bytes took to arrive.
+TEST(ZQWSDefaultBudgets, ABodyThatStopsHalfWayIsGivenUpElevenClockSecondsAfterItStarts) {
+    const std::string body = rig::SoapBody("OK|x|u");
+    std::promise<Seconds> heldFor;
+    LoopbackServer server([&](Connection& c) {
+        c.ReadRequest();
+        AfterClockTick();
+        const auto sent = std::chrono::steady_clock::now();
+        c.Send(rig::HttpReply(rig::LengthField(body.size()), body.substr(0, body.size() / 2)));
+        c.WaitForPeerClose(std::chrono::seconds(60));
+        heldFor.set_value(std::chrono::steady_clock::now() - sent);
+    });
+    CZQWS client("127.0.0.1", server.Port());
+    EXPECT_EQ(client.CallMethod("WSZQF"), "");
+    const Seconds held = heldFor.get_future().get();
+    EXPECT_GT(held.count(), 10.5) << "gave up before the clock showed 11 seconds";
+    EXPECT_LT(held.count(), 13.5) << "went on waiting past its budget";
 }
 
 }  // namespace
