@@ -96,7 +96,7 @@ def check_splash_window_wine(c, settings, run):
     if settings["service"] in ("refused", "unresolvable", "hostile"):
         return
     seen = run.splash_window
-    if not c.that(seen, "no window of the splash's size was found while no box was open"):
+    if not c.that(seen, "no window showing a picture of the splash's size was found while no box was open"):
         return
     style, exstyle = seen["style"], seen["exstyle"]
     print("splash window %s: style 0x%08x, extended style 0x%08x" % (seen["splash"], style, exstyle))

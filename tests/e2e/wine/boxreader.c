@@ -15,7 +15,8 @@
  *   version     -> {"major":..,"minor":..,"build":..,"sp":..} as RtlGetVersion tells
  *                  (the release the case meant to set, seen from inside Windows)
  *   splash W H  -> {"splash":"0x..","style":..,"exstyle":..} for a visible top-level
- *                  window of another process that is W x H pixels, with its style and
+ *                  window of another process whose client area is W x H pixels (the
+ *                  splash's picture, whatever frame it may have), with its style and
  *                  extended style, or {"splash":null} when there is none
  *   quit
  *
@@ -265,7 +266,7 @@ static BOOL CALLBACK match_size(HWND hwnd, LPARAM param) {
     DWORD pid = 0;
     RECT rect;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == GetCurrentProcessId() || !IsWindowVisible(hwnd) || !GetWindowRect(hwnd, &rect)) return TRUE;
+    if (pid == GetCurrentProcessId() || !IsWindowVisible(hwnd) || !GetClientRect(hwnd, &rect)) return TRUE;
     if (rect.right - rect.left != wanted->width || rect.bottom - rect.top != wanted->height) return TRUE;
     wanted->found = hwnd;
     return FALSE;
