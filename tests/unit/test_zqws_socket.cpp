@@ -207,19 +207,25 @@ TEST(SocketWrite, APartialWriteFailsAndNothingMoreIsSent) {
     EXPECT_EQ(received.get_future().get(), taken);
 }
 
-// Buffers already full, the one write waits for room up to the socket's
-// time-out, and fails.
+// Writes into a connection whose server reads nothing: each takes what still
+// fits at once, and fails as a partial write, until the buffers of both ends
+// are full; then the one write waits for room up to the socket's time-out, and fails.
 TEST(SocketWrite, AWriteThatTimesOutFails) {
-    const std::string filler(32u << 20, 'f');
+    const std::string filler(4u << 20, 'f');
     LoopbackServer server([](Connection& c) { c.Pause(std::chrono::seconds(30)); });
     wxSocketClient s(wxSOCKET_NONE);
     ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
     s.SetTimeout(1);
-    ASSERT_FALSE(socket_write(s, filler.data(), static_cast<int>(filler.size())));
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(socket_write(s, filler.data(), static_cast<int>(filler.size())));
-    const Seconds elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed.count(), 3.0) << "waited past the socket's time-out";
+    for (int write = 0; write < 64; ++write) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(socket_write(s, filler.data(), static_cast<int>(filler.size())));
+        const Seconds elapsed = std::chrono::steady_clock::now() - start;
+        if (s.LastCount() != 0) continue;
+        EXPECT_GT(elapsed.count(), 0.9) << "gave up before the socket's time-out";
+        EXPECT_LT(elapsed.count(), 3.0) << "waited past the socket's time-out";
+        return;
+    }
+    ADD_FAILURE() << "64 writes of 4 MiB never filled the buffers";
 }
 
 TEST(SocketWrite, AWriteToAConnectionTheServerResetFails) {
