@@ -41,12 +41,12 @@ bool BeginsUtf8Character(const unsigned char* p, size_t count) {
 // How many bytes at the end begin a character that the end cuts short: 0 when
 // the last character is whole, or when the last bytes could begin none.
 size_t CutCharacterLength(const std::string& bytes) {
-    const auto* end = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size());
-    for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const unsigned c = end[-static_cast<std::ptrdiff_t>(back)];
-        if ((c & 0xC0) == 0x80) continue;
-        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        return length > back && BeginsUtf8Character(end - back, back) ? back : 0;
+    const size_t size = bytes.size();
+    for (size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto* start = reinterpret_cast<const unsigned char*>(bytes.data() + size - back);
+        if ((*start & 0xC0) == 0x80) continue;
+        const size_t length = *start >= 0xF0 ? 4 : *start >= 0xE0 ? 3 : *start >= 0xC0 ? 2 : 1;
+        return length > back && BeginsUtf8Character(start, back) ? back : 0;
     }
     return 0;
 }
