@@ -285,8 +285,9 @@ TEST(ZQWSDefaultBudgets, AHeaderByteFourAndAHalfSecondsLateIsStillTaken) {
 
 // Ten seconds for the body on the one-second clock: the client gives up once
 // the clock shows 11 seconds since it began reading the body. The server sends
-// the header and half the body just after a tick, so that moment is 11 seconds
-// after the server's, less at most the time the bytes took to arrive.
+// the header and half the body just after a tick, so the client begins within
+// that second and gives up 11 seconds after the tick at the earliest, about a
+// second later than a budget of 9 would.
 TEST(ZQWSDefaultBudgets, ABodyThatStopsHalfWayIsGivenUpElevenClockSecondsAfterItStarts) {
     const std::string body = rig::SoapBody("OK|x|u");
     std::promise<Seconds> heldFor;
