@@ -229,13 +229,18 @@ TEST(SocketWrite, AWriteThatTimesOutFails) {
 }
 
 TEST(SocketWrite, AWriteToAConnectionTheServerResetFails) {
-    // Closed with a zero linger time, the server's end sends a reset.
-    LoopbackServer server([](Connection& c) {
+    // Once the client has connected, the server's end is closed with a zero
+    // linger time, which sends a reset.
+    std::promise<void> connected;
+    std::shared_future<void> connectedLater = connected.get_future().share();
+    LoopbackServer server([connectedLater](Connection& c) {
+        connectedLater.wait_for(std::chrono::seconds(10));
         const linger abort{1, 0};
         setsockopt(c.Fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     });
     wxSocketClient s(wxSOCKET_NONE);
     ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
+    connected.set_value();
     ASSERT_TRUE(server.WaitForHandled(1, std::chrono::seconds(10)));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(socket_write(s, "request", 7));
