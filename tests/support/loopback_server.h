@@ -104,8 +104,9 @@ public:
     }
 
     // Blocks until the peer closes or resets its end (true), or the server
-    // stops or `timeout` passes first (false).
-    bool WaitForPeerClose(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
+    // stops or `timeout` passes first (false); adds what it read to `*received`.
+    bool WaitForPeerClose(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1),
+                          size_t* received = nullptr);
 
     // Sleeps for `duration` unless the server stops first (then false).
     bool Pause(std::chrono::milliseconds duration);
@@ -246,7 +247,7 @@ inline std::string Connection::ReadRequest() {
     return request;
 }
 
-inline bool Connection::WaitForPeerClose(std::chrono::milliseconds timeout) {
+inline bool Connection::WaitForPeerClose(std::chrono::milliseconds timeout, size_t* received) {
     using Clock = std::chrono::steady_clock;
     const bool limited = timeout.count() >= 0;
     const Clock::time_point deadline = Clock::now() + (limited ? timeout : std::chrono::milliseconds(0));
@@ -262,6 +263,7 @@ inline bool Connection::WaitForPeerClose(std::chrono::milliseconds timeout) {
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return true;
+        if (received) *received += static_cast<size_t>(n);
     }
 }
 
