@@ -206,15 +206,17 @@ def check_files(c, ws, run, exe, planted):
         c.that(opened == [], "the planted update-info file was opened: %r" % opened)
 
 
-def servers(ws, settings, planted):
-    """The web service and the update server of the case, as a context."""
+def servers(ws, settings, planted, hold_until=None):
+    """The web service and the update server of the case, as a context. Given
+    `hold_until`, the service's first reply waits for that file as well as for
+    the screenshot."""
     stack = contextlib.ExitStack()
     hostile_service = settings["service"] == "hostile"
     hostile_update = settings["update_server"] == "hostile"
     mode = "refused" if hostile_service or settings["service"] == "unresolvable" else settings["service"]
     services = stack.enter_context(rs.Services(
         ws, mode=mode, reply=settings["reply"], nginx=settings["update_server"] == "nginx",
-        splash_shot=os.path.join(ws.shots, "splash.png")))
+        splash_shot=os.path.join(ws.shots, "splash.png"), hold_until=hold_until))
     hostile = None
     if hostile_service or hostile_update:
         address = rs.SERVICE_ADDRESS if hostile_service else rs.UPDATE_ADDRESS
@@ -414,7 +416,9 @@ def main_wine(options):
 
     planted = plant_info(ws)
     planted_dlls = plant_dlls(ws, options.planted) if settings.get("plant_dlls") else ()
-    stack, service_requests, update_requests = servers(ws, settings, planted)
+    # The service answers once the reader has seen the splash window, however fast the machine.
+    splash_seen = os.path.join(ws.root, "splash.seen")
+    stack, service_requests, update_requests = servers(ws, settings, planted, hold_until=splash_seen)
     prefix.start_server()
     try:
         with stack:
@@ -424,7 +428,8 @@ def main_wine(options):
                 run = wine.run_program_wine(ws, prefix, options.binary, settings["program"], options.boxreader,
                                             system_handlers=settings["handler"] != "none",
                                             native_first=planted_dlls,
-                                            splash_size=pixels.SplashLayout(settings["scale"]).size)
+                                            splash_size=pixels.SplashLayout(settings["scale"]).size,
+                                            splash_seen=splash_seen)
             after = prefix.snapshot()
             c.that(run.status == 255, "exit status %r, expected 255" % run.status)
             check_windows_release(c, settings, run)

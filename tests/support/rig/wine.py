@@ -290,7 +290,7 @@ class BoxReader:
 
 def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, timeout=60,
                      screenshots=True, press_ok=True, on_box=None, user_home=None, native_first=(),
-                     splash_size=None):
+                     splash_size=None, splash_seen=None):
     """run_program under Wine: a copy of the Windows `binary` called `name`.exe
     runs in `prefix` (whose server is running) while the box reader plays the
     user: each box is read, photographed and its OK pressed (and handed to
@@ -301,7 +301,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     (winebrowser hands the URL to the desktop's opener); `native_first` is as
     for WinePrefix.env. Given the splash's `splash_size`, the reader also looks
     for the splash window while no box is open, and the run keeps the first
-    answer that found it."""
+    answer that found it; given `splash_seen`, that file is made then."""
     exe = os.path.join(ws.bin, name + ".exe")
     shutil.copyfile(binary, exe)
     os.chmod(exe, 0o755)
@@ -347,6 +347,8 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
                     if seen_splash["splash"]:
                         splash_window = seen_splash
                         note("splash", **seen_splash)
+                        if splash_seen:
+                            open(splash_seen, "w").close()
                 continue
             # A box may be found before its dialog has filled it in.
             read_until = time.time() + 3.0
