@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "tests/support/os.h"
 #include "tests/support/screen.h"
+#include "tests/support/window_look.h"
 #include "ui/splashlayout.h"
 #include "ui/splashwnd.h"
 
@@ -139,6 +140,30 @@ TEST_F(SplashTest, BarSurvivesRepaintOfTheWindow) {
     EXPECT_EQ(area.count, 200);
     EXPECT_EQ(area.left, 90);
     EXPECT_EQ(area.right, 189);
+}
+
+// What the window system is asked for, since a screen without a window
+// manager or taskbar cannot show it.
+TEST_F(SplashTest, HasNoTitleBarNoFrameNoTaskbarButtonAndStaysAboveOtherWindows) {
+    const rig::WindowLook look = rig::ReadWindowLook(*splash);
+    EXPECT_FALSE(look.titleBar);
+    EXPECT_FALSE(look.frame);
+    EXPECT_TRUE(look.aboveOthers);
+    EXPECT_FALSE(look.taskbarButton);
+}
+
+// The same reading of an ordinary window tells each answer apart.
+TEST(WindowLook, OfAnOrdinaryFrameIsTheOpposite) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ordinary");
+    frame->Show();
+    SettleDisplay();
+    const rig::WindowLook look = rig::ReadWindowLook(*frame);
+    frame->Destroy();
+    SettleDisplay();
+    EXPECT_TRUE(look.titleBar);
+    EXPECT_TRUE(look.frame);
+    EXPECT_FALSE(look.aboveOthers);
+    EXPECT_TRUE(look.taskbarButton);
 }
 
 TEST_F(SplashTest, StaysOpenAfterClickAndKeyPress) {

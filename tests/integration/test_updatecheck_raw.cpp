@@ -146,6 +146,21 @@ TEST(UpdateCheckReply, SilenceAfterTheHeadersEndsTheBody) {
     EXPECT_EQ(fetch.text, Widen(kInfo));
 }
 
+TEST(UpdateCheckReply, SilenceInsideACharacterOfABodyWithoutLengthKeepsTheWholeOnes) {
+    // No length: the body ends where the server closes, and this server never
+    // does. The wait that times out cuts the body, inside a character.
+    LoopbackServer server(
+        [&](Connection& c) {
+            c.ReadRequest();
+            c.Send("HTTP/1.0 200 OK\r\n\r\n" + kInfo + "\xc5");
+            c.WaitForPeerClose(std::chrono::seconds(60));
+        },
+        kRawAddress, kHttpPort);
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
+    EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
+    EXPECT_EQ(fetch.text, Widen(kInfo));
+}
+
 // A reply head of exactly `size` bytes, blank line included, announcing `body`.
 std::string HeadOfSize(size_t size, const std::string& body) {
     const std::string start = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nX-Filler: ";
@@ -226,6 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The length promises more than comes; what came is a complete file.
         RawReply{"cut_short_leaves_the_text_received_so_far",
                  "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo, true, nullptr, kInfo},
+        // Cut inside a character, it keeps the text up to the last whole one...
+        RawReply{"cut_short_inside_a_character_keeps_the_whole_ones",
+                 "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo + "\xe2\x82", true, nullptr, kInfo},
+        // ...but a whole body that ends inside one is no UTF-8 file, whether its
+        // length says where it ends or the server's close does.
+        RawReply{"whole_body_ending_inside_a_character", Reply(kInfo + "\xe2\x82"), false, kInfoNotFound, ""},
+        RawReply{"body_to_the_close_ending_inside_a_character",
+                 "HTTP/1.0 200 OK\r\n\r\n" + kInfo + "\xe2\x82", false, kInfoNotFound, ""},
         // Only the announced length is taken.
         RawReply{"bytes_past_the_length", Reply(kInfo) + "\xff\xfe garbage", true, nullptr},
         RawReply{"head_at_its_limit", HeadOfSize(kHttpMaxHeadBytes, kInfo) + kInfo, true, nullptr},

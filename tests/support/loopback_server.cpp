@@ -130,7 +130,7 @@ bool Connection::Send(const std::string& data) {
     return true;
 }
 
-bool Connection::WaitForPeerClose(std::chrono::milliseconds timeout) {
+bool Connection::WaitForPeerClose(std::chrono::milliseconds timeout, size_t* received) {
     using Clock = std::chrono::steady_clock;
     const bool limited = timeout.count() >= 0;
     const Clock::time_point deadline = Clock::now() + (limited ? timeout : std::chrono::milliseconds(0));
@@ -143,7 +143,9 @@ bool Connection::WaitForPeerClose(std::chrono::milliseconds timeout) {
             waitMs = static_cast<int>(left.count());
         }
         if (!m_server.WaitReadable(m_socket, waitMs)) return false;
-        if (ReceiveBytes(m_socket, buffer, sizeof buffer) <= 0) return true;
+        const long n = ReceiveBytes(m_socket, buffer, sizeof buffer);
+        if (n <= 0) return true;
+        if (received) *received += static_cast<size_t>(n);
     }
 }
 

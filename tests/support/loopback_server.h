@@ -71,11 +71,15 @@ public:
     bool Send(const std::string& data);
 
     // Blocks until the peer closes or resets its end (true), or the server
-    // stops or `timeout` passes first (false).
-    bool WaitForPeerClose(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
+    // stops or `timeout` passes first (false); adds what it read to `*received`.
+    bool WaitForPeerClose(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1),
+                          size_t* received = nullptr);
 
     // Sleeps for `duration` unless the server stops first (then false).
     bool Pause(std::chrono::milliseconds duration);
+
+    // The connection's close, once the handler returns, sends a reset.
+    void ResetOnClose() { rig::ResetOnClose(m_socket); }
 
 private:
     SocketHandle m_socket;

@@ -54,5 +54,7 @@ bool WaitReadable(SocketHandle socket, int timeoutMs);
 // Ends both directions, so that a blocked send or receive on it returns.
 void ShutdownSocket(SocketHandle socket);
 void CloseSocket(SocketHandle socket);
+// Makes the coming close of the socket send a reset (a zero linger time).
+void ResetOnClose(SocketHandle socket);
 
 }  // namespace rig

@@ -103,6 +103,11 @@ void ShutdownSocket(SocketHandle socket) { ::shutdown(static_cast<int>(socket), 
 
 void CloseSocket(SocketHandle socket) { ::close(static_cast<int>(socket)); }
 
+void ResetOnClose(SocketHandle socket) {
+    const linger abort{1, 0};
+    ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
 }  // namespace rig
 
 // From outside the process, the way a user's tool takes it.

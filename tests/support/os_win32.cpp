@@ -127,6 +127,11 @@ void ShutdownSocket(SocketHandle socket) { ::shutdown(Native(socket), SD_BOTH); 
 
 void CloseSocket(SocketHandle socket) { ::closesocket(Native(socket)); }
 
+void ResetOnClose(SocketHandle socket) {
+    const linger abort{1, 0};
+    ::setsockopt(Native(socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
+}
+
 }  // namespace rig
 
 // The screen's pixels as a Windows screenshot tool reads them: from the

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "platform/osversion.h"
+#include "tests/tables/osversion_cases.h"
 #include "utilities/osversion.h"
 
 namespace {
@@ -99,5 +102,48 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseTable,
                                            // Past the int range the run-time conversion clamps.
                                            ParseCase{L"99999999999", 65535, 1, 0, 32},
                                            ParseCase{L"-99999999999", 0, 1, 0, 32}));
+
+// Stand-ins for the native version call: both fill the record as Windows 10
+// (10.0, service pack 9) would, when it has the size of the extended record;
+// the second then reports failure.
+int32_t ReportsWindows10(platform::OsVersionInfoEx* info) {
+    if (info->dwOSVersionInfoSize != sizeof(platform::OsVersionInfoEx)) return -1;
+    info->dwMajorVersion = 10;
+    info->dwMinorVersion = 0;
+    info->wServicePackMajor = 9;
+    return 0;
+}
+
+int32_t FillsTheRecordButFails(platform::OsVersionInfoEx* info) {
+    ReportsWindows10(info);
+    return static_cast<int32_t>(0xC0000001u);  // STATUS_UNSUCCESSFUL
+}
+
+struct NativeCallCase {
+    const char* name;
+    platform::RtlGetVersionFn call;
+    bool meets;
+};
+
+void PrintTo(const NativeCallCase& c, std::ostream* os) { *os << c.name; }
+
+class NativeVersionCall : public ::testing::TestWithParam<NativeCallCase> {};
+
+TEST_P(NativeVersionCall, OnlyASystemThatAnswersMeetsAMinimum) {
+    const NativeCallCase& c = GetParam();
+    for (const wchar_t* minimum : kMinimumsEverySystemMeets) {
+        const std::wstring text(minimum);
+        SCOPED_TRACE('"' + std::string(text.begin(), text.end()) + '"');
+        EXPECT_EQ(ReportedSystemMeetsMinimum(c.call, ParseOSMinimum(minimum)), c.meets);
+    }
+    EXPECT_EQ(ReportedSystemMeetsWindowsVersion(c.call, 0, 0, 0), c.meets);
+    EXPECT_EQ(ReportedSystemMeetsWindowsVersion(c.call, 10, 0, 9), c.meets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, NativeVersionCall,
+                         ::testing::Values(NativeCallCase{"Answers", &ReportsWindows10, true},
+                                           NativeCallCase{"Missing", nullptr, false},
+                                           NativeCallCase{"Fails", &FillsTheRecordButFails, false}),
+                         [](const ::testing::TestParamInfo<NativeCallCase>& info) { return info.param.name; });
 
 }  // namespace

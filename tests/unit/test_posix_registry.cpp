@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "tests/support/registry_store_support.h"
 #include "tests/tables/registry_cases.h"
+#include "tests/tables/registry_close.h"
 #include "utilities/registry.h"
 
 using namespace platform;
@@ -296,6 +297,15 @@ TEST(Registry, HandlesAreClosedExactlyOnce) {
     { CRegistry machine(kHKeyLocalMachine); }
     CRegistry machineRoot(nullptr);
     EXPECT_TRUE(machineRoot.Open(kHKeyLocalMachine, nullptr, kKeyAllAccess));
+}
+
+TEST(Registry, ASecondCloseLeavesTheKeyThatReusedTheHandleOpen) {
+    ScopedConfigHome home;
+    {
+        CRegistry key(nullptr);
+        ASSERT_TRUE(key.Create(kHKeyCurrentUser, kBrandKey));
+    }
+    ExpectASecondCloseToLeaveTheReusedHandleOpen(kHKeyCurrentUser, kBrandKey);
 }
 
 // Ways the store's place can be made unusable; root is not stopped by

@@ -189,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserUrlCase{"PercentStartingNoEscape", L"http://h/100%/%g1/%2/%", L"http://h/100%25/%25g1/%252/%25"},
         BrowserUrlCase{"NonAsciiAsUtf8", L"http://h/caf\u00e9/\u20ac/\U0001F600",
                        L"http://h/caf%C3%A9/%E2%82%AC/%F0%9F%98%80"},
+        // The last and first character of each length of UTF-8 form.
+        BrowserUrlCase{"OneAndTwoByteForms", L"http://h/\x7f\x80", L"http://h/%7F%C2%80"},
+        BrowserUrlCase{"TwoAndThreeByteForms", L"http://h/\u07ff\u0800", L"http://h/%DF%BF%E0%A0%80"},
+        BrowserUrlCase{"ThreeAndFourByteForms", L"http://h/\uffff\U00010000", L"http://h/%EF%BF%BF%F0%90%80%80"},
         BrowserUrlCase{"Empty", L"", L""}),
     [](const ::testing::TestParamInfo<BrowserUrlCase>& info) { return std::string(info.param.name); });
 

@@ -294,7 +294,8 @@ class BoxReader:
 
 
 def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, timeout=60,
-                     screenshots=True, press_ok=True, on_box=None, user_home=None, native_first=()):
+                     screenshots=True, press_ok=True, on_box=None, user_home=None, native_first=(),
+                     splash_size=None, splash_seen=None):
     """run_program under Wine: a copy of the Windows `binary` called `name`.exe
     runs in `prefix` (whose server is running) while the box reader plays the
     user: each box is read, photographed and its OK pressed (and handed to
@@ -303,7 +304,9 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     run's time is the program's. Without `press_ok` a person closes the boxes
     on the real display, and nothing is read; `user_home` is as for run_program
     (winebrowser hands the URL to the desktop's opener); `native_first` is as
-    for WinePrefix.env."""
+    for WinePrefix.env. Given the splash's `splash_size`, the reader also looks
+    for the splash window while no box is open, and the run keeps the first
+    answer that found it; given `splash_seen`, that file is made then."""
     exe = os.path.join(ws.bin, name + ".exe")
     shutil.copyfile(binary, exe)
     os.chmod(exe, 0o755)
@@ -330,6 +333,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     windows_version = (seen["major"], seen["minor"], seen["build"], seen["sp"])
     note("reader ready", seconds=time.time() - reader_started, windows=seen)
     boxes = []
+    splash_window = None
 
     started = time.time()
     with open(output_path, "w") as output:
@@ -343,6 +347,13 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
                 raise RuntimeError("the program did not finish within %d s" % timeout)
             found = reader.find(200)
             if not found["box"]:
+                if splash_size and not splash_window:
+                    seen_splash = reader.ask("splash %d %d" % splash_size, 10)
+                    if seen_splash["splash"]:
+                        splash_window = seen_splash
+                        note("splash", **seen_splash)
+                        if splash_seen:
+                            open(splash_seen, "w").close()
                 continue
             # A box may be found before its dialog has filled it in.
             read_until = time.time() + 3.0
@@ -380,7 +391,8 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
         output_text = f.read()
     return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=ended,
                boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb,
-               windows_version=windows_version, wine_baseline_kb=wine_baseline_kb)
+               windows_version=windows_version, wine_baseline_kb=wine_baseline_kb,
+               splash_window=splash_window)
 
 
 

@@ -4,7 +4,7 @@
 
     zqws_service.py --address A --port P --host NAME --log FILE --ready FILE
                     [--mode reply|noresult|down] [--reply TEXT] [--delay SECONDS]
-                    [--hook CMD...]
+                    [--hold-until FILE] [--hook CMD...]
 
 Modes:
   reply     200, a SOAP envelope whose <WSZQFResult> holds TEXT (default mode)
@@ -16,10 +16,13 @@ JSON object (method, path, headers, body, time received). A request that is
 not a well-formed WSZQF call gets a 400 SOAP fault, so a client fault shows up
 as a failed call rather than a good reply. --delay holds every reply back a
 while (so that a watching person sees the client wait); --hook runs a command
-once, before the first reply is sent (the client is blocked waiting for it then).
+once, before the first reply is sent (the client is blocked waiting for it then);
+--hold-until then holds that reply until FILE exists (at most HOLD_LIMIT seconds),
+so that a watcher of the waiting client may look at it as long as it needs.
 """
 import argparse
 import json
+import os
 import subprocess
 import sys
 import threading
@@ -96,6 +99,8 @@ def make_handler(options):
                 if options.hook and not hook_done:
                     hook_done.append(True)
                     subprocess.run(options.hook, timeout=30, check=False)
+                    if options.hold_until:
+                        hold_until(options.hold_until)
             time.sleep(options.delay)
             soap = "application/soap+xml; charset=utf-8"
             if problem:
@@ -129,6 +134,15 @@ def serve(server, ready_path):
         pass
 
 
+HOLD_LIMIT = 15.0
+
+
+def hold_until(path):
+    deadline = time.time() + HOLD_LIMIT
+    while not os.path.exists(path) and time.time() < deadline:
+        time.sleep(0.05)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--address", default="127.0.0.1")
@@ -139,6 +153,7 @@ def main():
     parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--log", required=True)
     parser.add_argument("--ready", required=True, help="file written once listening")
+    parser.add_argument("--hold-until", help="after the hook, hold the first reply until this file exists")
     parser.add_argument("--hook", nargs=argparse.REMAINDER)
     options = parser.parse_args()
 
