@@ -17,16 +17,15 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "refservice"))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import refservice as rs  # noqa: E402
-from rig import desktop, pixels, runner, wine, workspace  # noqa: E402
-import program_dlls  # noqa: E402
-import file_changes  # noqa: E402
-import hostile_server  # noqa: E402
-import splash_picture  # noqa: E402
-from cases import case  # noqa: E402
-import wine_cases  # noqa: E402
+import rig.refservice as rs
+from rig import desktop, pixels, runner, wine, workspace
+import program_dlls
+import file_changes
+import hostile_server
+import splash_picture
+import cases
+from cases import case
+import wine_cases
 
 # A run must not leave its window or the browser hand-off waiting longer than this.
 BROWSER_WAIT = 5.0
@@ -155,10 +154,10 @@ def check_service(c, settings, requests, run):
     if not c.that(len(requests) == 1, "expected one web-service call, got %d" % len(requests)):
         return
     c.that(requests[0]["problem"] is None, "the web-service call was malformed: %s" % requests[0]["problem"])
-    brand_box = [b for b in run.boxes if b.text == "Brand not found!"]
+    brand_box = [b for b in run.boxes if b.text == cases.BRAND_NOT_FOUND]
     if brand_box:
         c.that(requests[0]["time"] >= brand_box[0].first_key_at,
-               "the service was asked before \"Brand not found!\" was closed")
+               "the service was asked before %r was closed" % cases.BRAND_NOT_FOUND)
 
 
 def check_update_info(c, settings, requests):

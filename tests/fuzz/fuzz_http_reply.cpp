@@ -12,7 +12,7 @@
 
 #include "update/updatefetch.h"
 #include "utilities/net/httpget.h"
-#include "support.h"
+#include "tests/support/fuzz_support.h"
 
 namespace {
 

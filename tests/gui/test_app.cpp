@@ -9,8 +9,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/app.h"
-#include "message_catcher.h"
-#include "tests/support/program_texts.h"
+#include "tests/support/message_catcher.h"
+#include "tests/support/shared.h"
 #include "ui/message.h"
 #include "ui/splashwnd.h"
 

@@ -6,7 +6,8 @@
 #include <wx/weakref.h>
 
 #include "app/app.h"
-#include "screen.h"
+#include "tests/support/os.h"
+#include "tests/support/screen.h"
 #include "tests/support/window_look.h"
 #include "ui/splashlayout.h"
 #include "ui/splashwnd.h"
@@ -167,9 +168,7 @@ TEST(WindowLook, OfAnOrdinaryFrameIsTheOpposite) {
 
 TEST_F(SplashTest, StaysOpenAfterClickAndKeyPress) {
     const wxRect frame = Frame();
-    const std::string click = "xdotool mousemove " + std::to_string(frame.x + 150) + " " +
-                              std::to_string(frame.y + 40) + " click 1 key Escape key Return key a";
-    ASSERT_EQ(std::system(click.c_str()), 0);
+    ASSERT_TRUE(rig::ClickAndPressKeys(frame.x + 150, frame.y + 40));
     SettleDisplay();
     ASSERT_TRUE(splash) << "the splash closed itself";
     EXPECT_TRUE(splash->IsShown());

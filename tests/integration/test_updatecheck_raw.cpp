@@ -11,7 +11,7 @@
 #include "utilities/net/httpget.h"
 #include "update/updatefetch.h"
 #include "tests/support/loopback_server.h"
-#include "update_check_support.h"
+#include "tests/support/update_check_support.h"
 #include "utilities/net/httpget.h"
 
 namespace {
@@ -20,9 +20,10 @@ using namespace update_check_test;
 using rig::Connection;
 using rig::LoopbackServer;
 
-const char kRawAddress[] = "127.0.0.3";  // raw.test in the hosts file
+using rig::hosts::kRawAddress;
 const int kHttpPort = 80;
-const wchar_t kRawUrl[] = L"http://raw.test/a/info.ini";
+const std::wstring kRawUrl = TestUrl(L"http://{raw}/a/info.ini");
+const std::wstring kRawSetupUrl = TestUrl(L"http://{raw}/a/VLQSetup.msi");
 
 const std::string kInfo = "[SETUP]\r\nUpdate file=VLQSetup.msi\r\nVersionNumber=5.2\r\n";
 
@@ -70,7 +71,7 @@ TEST(UpdateCheckRequest, IsAPlainGetWithTheTimeAndTheContentTypeHeader) {
     EXPECT_TRUE(EndsInTimeBetween(requestLine.substr(0, requestLine.size() - suffix.size()), "GET /a/info.ini?p=",
                                   run.startTime, run.endTime))
         << requestLine;
-    EXPECT_TRUE(HasLine(request, "Host: raw.test")) << request;
+    EXPECT_TRUE(HasLine(request, std::string("Host: ") + rig::hosts::kRawHost)) << request;
     EXPECT_TRUE(HasLine(request, "Content-type: text/html; charset=utf-8")) << request;
 }
 
@@ -87,7 +88,7 @@ TEST(UpdateCheckReply, ArrivingByteByByteIsReadWhole) {
         kRawAddress, kHttpPort);
     const CheckRun run = RunCheck(L"5.1", kRawUrl);
     EXPECT_TRUE(run.result);
-    EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
+    EXPECT_EQ(run.setupUrl, kRawSetupUrl);
     EXPECT_TRUE(run.messages.empty());
 }
 
@@ -218,7 +219,7 @@ TEST_P(UpdateCheckRawReply, EndsInItsOutcome) {
     const CheckRun run = RunCheck(L"5.1", kRawUrl);
     EXPECT_EQ(run.result, c.result);
     if (c.result) {
-        EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
+        EXPECT_EQ(run.setupUrl, kRawSetupUrl);
         EXPECT_TRUE(run.messages.empty()) << Narrow(run.messages.front().text);
     } else {
         ASSERT_EQ(run.messages.size(), 1u);

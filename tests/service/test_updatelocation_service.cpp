@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/app.h"
-#include "message_catcher.h"
+#include "tests/support/message_catcher.h"
 #include "tests/support/loopback_server.h"
-#include "tests/support/program_texts.h"
+#include "tests/support/shared.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wszqf_messages.h"
 #include "ui/splashlayout.h"

@@ -1,9 +1,8 @@
 // How a top-level window asks the window system to present it, read back from
 // the window system itself rather than from the toolkit's flags. Under X (GTK)
-// these are the window's hints, which no window manager is needed to read; a
-// Windows version reads the same four answers from the window's style and
-// extended style (WS_CAPTION, WS_BORDER or WS_THICKFRAME beside WS_POPUP,
-// WS_EX_TOPMOST, WS_EX_TOOLWINDOW).
+// these are the window's hints, which no window manager is needed to read
+// (window_look_gtk.cpp); on Windows, the window's style and extended style
+// (window_look_win32.cpp).
 #pragma once
 
 class wxTopLevelWindow;

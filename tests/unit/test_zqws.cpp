@@ -42,11 +42,7 @@ struct Behaviour {
 
 std::string Reply(const std::string& body) { return HttpReply(LengthField(body.size()), body); }
 
-std::string WithResult(const std::string& inner) {
-    return "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-           "<soap:Body><WSZQFResponse>" +
-           inner + "</WSZQFResponse></soap:Body></soap:Envelope>";
-}
+std::string WithResult(const std::string& inner) { return SoapEnvelope("<WSZQFResponse>" + inner + "</WSZQFResponse>"); }
 
 std::string Chunked(const std::string& body) {
     char size[16];

@@ -1,9 +1,6 @@
 // The socket routines on their own: the one write of the request, the
 // one-second clock budget, waiting without spinning, reading lines and headers,
 // and the budgets the program's web-service calls run with.
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <wx/socket.h>
 
@@ -28,15 +25,8 @@ using Seconds = std::chrono::duration<double>;
 std::time_t AfterClockTick() {
     const std::time_t before = std::time(nullptr);
     std::time_t now;
-    while ((now = std::time(nullptr)) == before) usleep(1000);
+    while ((now = std::time(nullptr)) == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return now;
-}
-
-double ThreadCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 TEST(SocketRead, GivesUpOnceTheClockShowsBudgetPlusOneSecond) {
@@ -61,7 +51,7 @@ TEST(SocketRead, TakesAByteWhileTheClockShowsExactlyTheBudget) {
     // second elapsed, which a budget of 1 still allows.
     LoopbackServer server([](Connection& c) {
         char signal;
-        if (recv(c.Fd(), &signal, 1, 0) != 1) return;
+        if (c.Receive(&signal, 1) != 1) return;
         if (!c.Pause(std::chrono::milliseconds(1500))) return;
         c.Send("x");
         c.WaitForPeerClose();
@@ -109,12 +99,12 @@ TEST_P(SocketReadStall, WaitsWithoutSpinning) {
     wxSocketClient s(wxSOCKET_NONE);
     ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
 
-    const double cpuStart = ThreadCpuSeconds();
+    const double cpuStart = rig::ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     char byte;
     EXPECT_FALSE(socket_read(s, &byte, 1, 1));
     const Seconds wall = std::chrono::steady_clock::now() - start;
-    const double cpu = ThreadCpuSeconds() - cpuStart;
+    const double cpu = rig::ThreadCpuSeconds() - cpuStart;
 
     EXPECT_GT(wall.count(), 1.0);
     EXPECT_LT(cpu, wall.count() / 10) << "cpu " << cpu << " s over " << wall.count() << " s";
@@ -235,8 +225,7 @@ TEST(SocketWrite, AWriteToAConnectionTheServerResetFails) {
     std::shared_future<void> connectedLater = connected.get_future().share();
     LoopbackServer server([connectedLater](Connection& c) {
         connectedLater.wait_for(std::chrono::seconds(10));
-        const linger abort{1, 0};
-        setsockopt(c.Fd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        c.ResetOnClose();
     });
     wxSocketClient s(wxSOCKET_NONE);
     ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));

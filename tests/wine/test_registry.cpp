@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/registry_cases.h"
-#include "tables/registry_close.h"
+#include "tests/tables/registry_cases.h"
+#include "tests/tables/registry_close.h"
 #include "utilities/registry.h"
 #include "win32_probe.h"
 

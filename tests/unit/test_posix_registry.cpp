@@ -10,7 +10,7 @@
 #include <wx/wfstream.h>
 
 #include "platform/registry.h"
-#include "test_registry_support.h"
+#include "tests/support/registry_store_support.h"
 #include "tests/tables/registry_cases.h"
 #include "tests/tables/registry_close.h"
 #include "utilities/registry.h"
@@ -318,13 +318,13 @@ struct BlockedStore {
 const BlockedStore kBlockedStores[] = {
     {"config home below a regular file",
      [](const ScopedConfigHome& home) {
-         WriteFileBytes(home.Path() / "blocker", "blocker\n");
-         setenv("XDG_CONFIG_HOME", (home.Path() / "blocker" / "config").c_str(), 1);
+         rig::WriteFileBytes(home.Path() / "blocker", "blocker\n");
+         rig::SetEnvironment("XDG_CONFIG_HOME", (home.Path() / "blocker" / "config").string());
      }},
     {"store folder is a regular file",
      [](const ScopedConfigHome& home) {
          fs::create_directories(home.Folder().parent_path());
-         WriteFileBytes(home.Folder(), "blocker\n");
+         rig::WriteFileBytes(home.Folder(), "blocker\n");
      }},
     {"store file is a folder",
      [](const ScopedConfigHome& home) { fs::create_directories(home.UserStore()); }},
@@ -340,7 +340,7 @@ std::vector<std::string> StoreData(const fs::path& root) {
         if (entry.path().extension() == ".lock" && entry.is_regular_file() && fs::file_size(entry.path()) == 0)
             continue;
         std::string item = entry.path().string();
-        if (entry.is_regular_file()) item += " holding " + ReadFileBytes(entry.path());
+        if (entry.is_regular_file()) item += " holding " + rig::ReadFileBytes(entry.path());
         data.push_back(item);
     }
     std::sort(data.begin(), data.end());
@@ -372,18 +372,18 @@ TEST(Registry, AStoreThatCannotBeReadIsNeverReplaced) {
     ScopedConfigHome home;
     fs::create_directories(home.Folder());
     const std::string notText = "[Software]\nBrand=\xff\xfe broken\n";
-    WriteFileBytes(home.UserStore(), notText);
+    rig::WriteFileBytes(home.UserStore(), notText);
 
     CRegistry key(nullptr);
     EXPECT_FALSE(OpenOrCreateKey(key, kHKeyCurrentUser, L"Software"));
     EXPECT_NE(RegSetStringValueEx(kHKeyCurrentUser, L"Brand", L"ACME"), kErrorSuccess);
-    EXPECT_EQ(ReadFileBytes(home.UserStore()), notText);
+    EXPECT_EQ(rig::ReadFileBytes(home.UserStore()), notText);
 }
 
 TEST(Registry, HandEditedStoresKeepTheirCommentsAndEntries) {
     ScopedConfigHome home;
     fs::create_directories(home.Folder());
-    WriteFileBytes(home.UserStore(),
+    rig::WriteFileBytes(home.UserStore(),
                    "; edited by hand\n"
                    "[Software/Elsewhere]\n"
                    "Raw=\xc3\xa6 typed as is\n"
@@ -394,7 +394,7 @@ TEST(Registry, HandEditedStoresKeepTheirCommentsAndEntries) {
         ASSERT_TRUE(OpenOrCreateKey(key, kHKeyCurrentUser, kBrandKey));
         ASSERT_TRUE(key.SetStringValue(kBrandValue, L"ACME"));
     }
-    const std::string after = ReadFileBytes(home.UserStore());
+    const std::string after = rig::ReadFileBytes(home.UserStore());
     EXPECT_NE(after.find("; edited by hand\n"), std::string::npos) << after;
     EXPECT_NE(after.find("# a note\n"), std::string::npos) << after;
     EXPECT_EQ(UserValue(L"Software\\Elsewhere", L"Raw"), L"\u00E6 typed as is");

@@ -15,15 +15,27 @@
 #include <gtest/gtest.h>
 #include <wx/utils.h>
 
-#include "gui/message_catcher.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/fill.h"
+#include "tests/support/message_catcher.h"
 #include "tests/support/narrow.h"
-#include "tests/support/program_texts.h"
+#include "tests/support/shared.h"
 #include "update/updatecheck.h"
 
 namespace update_check_test {
 
 using namespace rig::texts;
 using rig::Narrow;
+
+// `url` with the test hosts named: {nginx} (nginx serves the update-info files
+// there), {raw} (a server of the test's own listens) and {closed} (nothing
+// listens); rig/shared.py names them and writes the hosts file.
+inline std::wstring TestUrl(const std::wstring& url) {
+    auto wide = [](const char* text) { return std::wstring(text, text + std::char_traits<char>::length(text)); };
+    return rig::Fill<wchar_t>(url, {{"nginx", wide(rig::hosts::kNginxHost)},
+                                    {"raw", wide(rig::hosts::kRawHost)},
+                                    {"closed", wide(rig::hosts::kClosedHost)}});
+}
 
 inline std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -36,9 +48,7 @@ inline void Serve(const std::string& relativePath, const std::string& bytes) {
     ASSERT_FALSE(root.empty()) << "run through CTest: nginx must serve TESSALOOM_WWW";
     const std::filesystem::path path = std::filesystem::path(root) / relativePath;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
+    ASSERT_TRUE(rig::WriteFileBytes(path, bytes)) << path;
 }
 
 // Lines of nginx's access log ("$request_uri $status").

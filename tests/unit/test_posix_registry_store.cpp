@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "platform/registry.h"
-#include "test_registry_support.h"
+#include "tests/support/registry_store_support.h"
 #include "utilities/registry.h"
 
 using namespace platform;
@@ -28,28 +28,6 @@ namespace {
 
 const wchar_t kBrandKey[] = L"Software\\R9Solutions\\General Information";
 const wchar_t kBrandValue[] = L"TarnwickWebBrand";
-
-// Sets (or with nullptr removes) an environment variable and restores it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_saved = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_saved)
-            setenv(m_name.c_str(), m_saved->c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_saved;
-};
 
 bool SetBrand(const wchar_t* brand) {
     CRegistry key(kHKeyLocalMachine);
@@ -79,8 +57,9 @@ TEST(RegistryStore, FolderFollowsTheBaseDirectoryConvention) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.configHome ? c.configHome : "(unset)");
-        ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
-        ScopedEnv home("HOME", c.home);
+        const rig::EnvironmentOverride configHome(
+            "XDG_CONFIG_HOME", c.configHome ? std::optional<std::string>(c.configHome) : std::nullopt);
+        const rig::EnvironmentOverride home("HOME", std::string(c.home));
         EXPECT_EQ(store::StoreFolder(), fs::path(c.folder));
     }
     EXPECT_EQ(store::StoreFile("/x", L"HKEY_CURRENT_USER"), fs::path("/x/HKEY_CURRENT_USER.ini"));
@@ -143,7 +122,7 @@ TEST(RegistryStore, AWriterKilledMidSaveLeavesThePreviousStoreWhole) {
     ScopedConfigHome home;
     ASSERT_TRUE(SetBrand(L"OLD"));
     ASSERT_EQ(RegSetStringValueEx(kHKeyCurrentUser, L"Keep", L"kept"), kErrorSuccess);
-    const std::string before = ReadFileBytes(home.UserStore());
+    const std::string before = rig::ReadFileBytes(home.UserStore());
     ASSERT_GT(before.size(), 10u);
 
     // The child may write half of what the store holds now: the system kills it
@@ -169,7 +148,7 @@ TEST(RegistryStore, AWriterKilledMidSaveLeavesThePreviousStoreWhole) {
     ASSERT_EQ(strays.size(), 1u) << "the killed writer's half-written file";
     EXPECT_EQ(fs::file_size(strays[0]), limit);
 
-    EXPECT_EQ(ReadFileBytes(home.UserStore()), before);
+    EXPECT_EQ(rig::ReadFileBytes(home.UserStore()), before);
     EXPECT_EQ(UserValue(kBrandKey, kBrandValue), L"OLD");
     EXPECT_EQ(UserValue(L"", L"Keep"), L"kept");
 
@@ -184,12 +163,12 @@ TEST(RegistryStore, AStrayTemporaryFileIsNotWhatReadersSee) {
     ScopedConfigHome home;
     ASSERT_TRUE(SetBrand(L"ACME"));
     const fs::path stray = home.Folder() / "HKEY_CURRENT_USER.ini.Ab12Cd";
-    WriteFileBytes(stray, "[Software/R9Solutions/General Information]\nTarnwickWebBrand=HALF");
+    rig::WriteFileBytes(stray, "[Software/R9Solutions/General Information]\nTarnwickWebBrand=HALF");
 
     EXPECT_EQ(UserValue(kBrandKey, kBrandValue), L"ACME");
     ASSERT_TRUE(SetBrand(L"BETA"));
     EXPECT_EQ(UserValue(kBrandKey, kBrandValue), L"BETA");
-    EXPECT_EQ(ReadFileBytes(stray), "[Software/R9Solutions/General Information]\nTarnwickWebBrand=HALF");
+    EXPECT_EQ(rig::ReadFileBytes(stray), "[Software/R9Solutions/General Information]\nTarnwickWebBrand=HALF");
 }
 
 TEST(RegistryStore, ConcurrentWritersLoseNoValue) {
@@ -245,7 +224,7 @@ TEST(RegistryStore, WhatNoWriterMadeIsRefusedAndKept) {
         if (c.contents.empty())
             ASSERT_EQ(mkfifo(home.UserStore().c_str(), 0600), 0);
         else
-            WriteFileBytes(home.UserStore(), c.contents);
+            rig::WriteFileBytes(home.UserStore(), c.contents);
 
         // In a child, so that a writer stuck at the FIFO fails the test instead of hanging it.
         const pid_t child = fork();
@@ -270,7 +249,7 @@ TEST(RegistryStore, WhatNoWriterMadeIsRefusedAndKept) {
         EXPECT_TRUE(WIFEXITED(status)) << "the registry calls crashed (signal " << WTERMSIG(status) << ")";
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "a call did not report an unreadable store";
         if (!c.contents.empty()) {
-            EXPECT_TRUE(ReadFileBytes(home.UserStore()) == c.contents) << "the store was changed";
+            EXPECT_TRUE(rig::ReadFileBytes(home.UserStore()) == c.contents) << "the store was changed";
         }
         EXPECT_TRUE(TemporaryStores(home.Folder()).empty());
     }

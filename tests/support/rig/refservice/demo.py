@@ -16,9 +16,8 @@ import shutil
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import refservice as rs  # noqa: E402
-from rig import desktop, runner, wine, workspace  # noqa: E402
+import rig.refservice as rs
+from rig import desktop, runner, wine, workspace
 
 OUTCOMES = {
     "newer": dict(program="ACMEVLQDownloader", installed="5.1", info="update.ini",

@@ -3,9 +3,7 @@
 nginx serving the update-info files and the setup package, on the addresses
 that a session made by enter-session gives the service host and the update
 host, and the installed product's executable under the run's Program Files.
-The user's desktop around the program is the rig in tests/support/rig.
-
-    refservice.py update-host    prints the update host's name (for the hosts file)
+The user's desktop around the program is the rest of the rig.
 """
 import contextlib
 import json
@@ -16,18 +14,11 @@ import subprocess
 import sys
 import time
 
+from rig.shared import SERVICE_ADDRESS, UNRESOLVABLE_HOST, UPDATE_ADDRESS, UPDATE_HOST  # noqa: F401
+from rig.workspace import wait_for
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-SUPPORT = os.path.normpath(os.path.join(HERE, "..", "support"))
 WWW = os.path.join(HERE, "www")
-
-sys.path.insert(0, SUPPORT)
-from rig.workspace import wait_for  # noqa: E402
-
-SERVICE_ADDRESS = "127.0.0.1"
-UPDATE_ADDRESS = "127.0.0.2"
-UPDATE_HOST = "files.tessaloom.example"
-# In no hosts file and in no DNS: the private namespace has no route to a resolver.
-UNRESOLVABLE_HOST = "nowhere.tessaloom.example"
 
 INSTALLED_EXE = ("R9Solutions", "Corvellan", "Tarnwick.exe")
 
@@ -73,7 +64,7 @@ class Services:
     def __enter__(self):
         if self.mode != "refused":
             ready = self.ws.log("service.ready")
-            command = ["/usr/bin/python3", os.path.join(HERE, "zqws_service.py"),
+            command = [sys.executable, "-m", "rig.refservice.zqws_service",
                        "--address", SERVICE_ADDRESS, "--port", "80",
                        "--host", self.ws.service_host, "--mode", self.mode,
                        "--reply", self.reply, "--delay", str(self.delay),
@@ -119,12 +110,3 @@ class Services:
             return []
         with open(self.access_log) as f:
             return [tuple(line.split()) for line in f if line.strip()]
-
-
-
-if __name__ == "__main__":
-    if sys.argv[1:] == ["update-host"]:
-        print(UPDATE_HOST)
-        sys.exit(0)
-    print("usage: refservice.py update-host", file=sys.stderr)
-    sys.exit(2)

@@ -23,35 +23,24 @@ so that a watcher of the waiting client may look at it as long as it needs.
 import argparse
 import json
 import os
-import re
 import subprocess
 import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-SOAP12_NS = "http://www.w3.org/2003/05/soap-envelope"
-PRODUCT_ID = "R9-INS-S-Corvellan"
-
-
-def envelope(inner):
-    return ('<?xml version="1.0" encoding="utf-8"?>'
-            '<soap:Envelope xmlns:soap="%s" '
-            'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
-            'xmlns:xsd="http://www.w3.org/2001/XMLSchema">'
-            '<soap:Body>%s</soap:Body></soap:Envelope>' % (SOAP12_NS, inner))
+from rig import shared
 
 
 def result_envelope(host, text):
     # The result element is unprefixed: it lives in the method's default namespace.
-    return envelope('<WSZQFResponse xmlns="http://%s/"><WSZQFResult>%s</WSZQFResult>'
-                    '</WSZQFResponse>' % (host, text))
+    return shared.wszqf_reply(host, text)
 
 
 def fault_envelope(reason):
-    return envelope('<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>'
-                    '<soap:Reason><soap:Text xml:lang="en">%s</soap:Text></soap:Reason>'
-                    '</soap:Fault>' % reason)
+    return shared.soap_envelope('<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>'
+                                '<soap:Reason><soap:Text xml:lang="en">%s</soap:Text></soap:Reason>'
+                                '</soap:Fault>' % reason)
 
 
 DOWN_PAGE = ('<!DOCTYPE HTML PUBLIC "-//W3C//DTD HTML 4.01//EN">'
@@ -68,12 +57,8 @@ def check_call(host, path, headers, body):
         return "not a SOAP 1.2 request"
     if headers.get("Host", "").strip() != host:
         return "request for host %r" % headers.get("Host")
-    pattern = (r'<(?:\w+:)?Body>\s*<WSZQF xmlns="http://%s/">\s*<func>1</func>\s*'
-               r'<param1>%s</param1>\s*</WSZQF>\s*</(?:\w+:)?Body>' % (re.escape(host), PRODUCT_ID))
-    if not re.search(pattern, body):
-        return "not a WSZQF call for the product"
-    if SOAP12_NS not in body:
-        return "no SOAP 1.2 envelope"
+    if body != shared.wszqf_request_body(host):
+        return "not the WSZQF call for the product as the program makes it"
     return None
 
 

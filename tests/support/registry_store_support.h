@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "platform/posix/registry_store.h"
 #include "tests/support/temp_folder.h"
 
