@@ -14,8 +14,7 @@ import xml.etree.ElementTree as ET
 
 import pefile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import program_dlls  # noqa: E402
+import program_dlls
 
 # The most the file may weigh, in bytes.
 MAX_SIZE = 5 * 1024 * 1024
