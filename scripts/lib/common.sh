@@ -1,0 +1,50 @@
+# What more than one of the project's shell scripts needs; they source it:
+#
+#   . "$(dirname "$0")/lib/common.sh"
+#
+# Every script keeps its usage in the comment block under its shebang, which
+# is what its --help prints.
+
+tessaloom_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# Prints the comment block that follows the shebang of the running script,
+# without the comment marks, however long the block is.
+script_help() {
+  local line
+  {
+    IFS= read -r line
+    while IFS= read -r line && [[ $line == '#'* ]]; do
+      line=${line#'#'}
+      printf '%s\n' "${line#' '}"
+    done
+  } <"$0"
+}
+
+# The value of NAME in the CMake cache of BUILD_DIR; nothing when the folder
+# was never configured or the cache has no such entry.
+cmake_cache_value() { # BUILD_DIR NAME
+  sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2>/dev/null || true
+}
+
+# The web-service host compiled into the program of the first of the build
+# folders that names one.
+service_host() { # BUILD_DIR...
+  local dir host
+  for dir; do
+    host=$(cmake_cache_value "$dir" TESSALOOM_SERVICE_HOST)
+    if [ -n "$host" ]; then
+      echo "$host"
+      return 0
+    fi
+  done
+  echo "$(basename "$0"): no TESSALOOM_SERVICE_HOST in the CMake cache of $*" >&2
+  return 1
+}
+
+# Runs a command in a private session of the rig (enter-session ARGS) with the
+# session's own chatter kept off stderr: the bus daemon's notices, the
+# accessibility registry's, and X clients told that the private server went.
+enter_session() {
+  "$tessaloom_root/tests/support/rig/refservice/enter-session" "$@" \
+    2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' -e '^X connection to' >&2)
+}
