@@ -20,6 +20,22 @@ script_help() {
   } <"$0"
 }
 
+# Installs those of the Debian packages named that are not installed yet,
+# with sudo unless root.
+install_missing() { # PACKAGE...
+  local installed p missing=() sudo_cmd=()
+  installed=$(dpkg-query -W -f='${Status} ${Package}\n' "$@" 2>/dev/null || true)
+  for p; do
+    grep -qxF "install ok installed $p" <<<"$installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "$(basename "$0"): installing ${missing[*]}" >&2
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+}
+
 # The value of NAME in the CMake cache of BUILD_DIR; nothing when the folder
 # was never configured or the cache has no such entry.
 cmake_cache_value() { # BUILD_DIR NAME
@@ -44,7 +60,12 @@ service_host() { # BUILD_DIR...
 # Runs a command in a private session of the rig (enter-session ARGS) with the
 # session's own chatter kept off stderr: the bus daemon's notices, the
 # accessibility registry's, and X clients told that the private server went.
+# Its stdout stays the caller's; it returns the command's exit status once the
+# filter has passed on the last line.
 enter_session() {
-  "$tessaloom_root/tests/support/rig/refservice/enter-session" "$@" \
-    2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' -e '^X connection to' >&2)
+  {
+    "$tessaloom_root/tests/support/rig/refservice/enter-session" "$@" 2>&1 1>&3 3>&- |
+      { grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' -e '^X connection to' || true; } >&2 3>&-
+    return "${PIPESTATUS[0]}"
+  } 3>&1
 }
