@@ -8,6 +8,7 @@ appear for the keys it prints.
 
     check_deps_key.py SOURCE_ROOT
 """
+import concurrent.futures
 import os
 import re
 import shutil
@@ -37,16 +38,13 @@ def replace(old, new):
 
 
 def rewrap(text):
-    """The wx switch list laid out one switch per line, and the openssl list
-    on one line: the same lists."""
-    def one_per_line(match):
-        return match.group(1) + "\n".join("  " + s for s in match.group(2).split()) + "\n)"
+    """The openssl switch list on one line, its comments left out: the same
+    list."""
     def one_line(match):
-        return match.group(1) + " ".join(match.group(2).split()) + ")"
-    text, n = re.subn(r"(switches_wx=\(\n)((?:[ \t]+-[^\n]*\n)+?[ \t]+-[^\n]*)\n\)", one_per_line, text)
-    text, m = re.subn(r"(switches_openssl=\()([^)#]*)\)", one_line, text)
-    assert n == 0 or n == 1
-    assert m == 1, "no switches_openssl list without comments"
+        switches = " ".join(re.sub(r"(^|\s)#.*", "", line) for line in match.group(2).split("\n"))
+        return match.group(1) + " ".join(switches.split()) + ")"
+    text, n = re.subn(r"(switches_openssl=\()(.*?)\n\)", one_line, text, flags=re.S)
+    assert n == 1, "no switches_openssl list"
     return text
 
 
@@ -96,6 +94,7 @@ def main():
         copied = key_of(copy_of(root, os.path.join(scratch, "unedited")))
         if copied != original:
             failures.append("an unedited copy gives %s, the checkout %s" % (copied, original))
+        trees = []
         for i, (what, path, edit, stays) in enumerate(CASES):
             tree = copy_of(root, os.path.join(scratch, "case%d" % i))
             target = os.path.join(tree, path)
@@ -105,7 +104,11 @@ def main():
             assert after != before, "%s: the edit changed nothing" % what
             with open(target, "w") as f:
                 f.write(after)
-            key = key_of(tree)
+            trees.append(tree)
+        # Two at a time: most of a run is spent waiting on apt and dpkg.
+        with concurrent.futures.ThreadPoolExecutor(2) as pool:
+            case_keys = list(pool.map(key_of, trees))
+        for (what, path, edit, stays), key in zip(CASES, case_keys):
             keys.append(key)
             verdict = "same key" if key == original else "new key"
             print("%-48s %s %s" % (what, key, verdict))
