@@ -7,6 +7,10 @@
 
 tessaloom_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
+# A line on stderr in the running script's name; die ends the script with it.
+say() { echo "$(basename "$0"): $*" >&2; }
+die() { say "error: $*"; exit 1; }
+
 # Prints the comment block that follows the shebang of the running script,
 # without the comment marks, however long the block is.
 script_help() {
@@ -29,7 +33,7 @@ install_missing() { # PACKAGE...
     grep -qxF "install ok installed $p" <<<"$installed" || missing+=("$p")
   done
   [ ${#missing[@]} -gt 0 ] || return 0
-  echo "$(basename "$0"): installing ${missing[*]}" >&2
+  say "installing ${missing[*]}"
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
@@ -53,7 +57,7 @@ service_host() { # BUILD_DIR...
       return 0
     fi
   done
-  echo "$(basename "$0"): no TESSALOOM_SERVICE_HOST in the CMake cache of $*" >&2
+  say "no TESSALOOM_SERVICE_HOST in the CMake cache of $*"
   return 1
 }
 
