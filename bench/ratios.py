@@ -20,8 +20,9 @@ class Ratios:
             met = value <= goal
             notes.append("goal <= %.2f: %s" % (goal, "met" if met else "MISSED"))
             if not met:
-                self.missed.append("%s %.2f > %.2f" % (name, value, goal))
-        print("ratio %-30s %.2f%s" % (name + ":", value, " (%s)" % "; ".join(notes) if notes else ""))
+                self.missed.append("%s %.3f > %.2f" % (name, value, goal))
+        # Three places, so that a ratio just over its goal does not print as the goal.
+        print("ratio %-30s %.3f%s" % (name + ":", value, " (%s)" % "; ".join(notes) if notes else ""))
 
     def status(self):
         """0 when every ratio met its goal; otherwise names the misses and gives 1."""
