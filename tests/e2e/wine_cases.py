@@ -57,6 +57,9 @@ NOT_APPLICABLE = {
     "the registry store under XDG_CONFIG_HOME":
         "Windows keeps HKCU in the prefix's user.reg; the brand is read from there once the "
         "prefix's wineserver has ended",
+    "the cases of the program built with a download prefix (cases.py --list-pinned)":
+        "the Windows program is built once, without a prefix, and a second pinned exe would cost the "
+        "budget a build of its own; the prefix's rule runs under Wine as a table of the unit tests",
     "one GTK program settles the display first":
         "the Windows program draws through Wine's X11 driver, not GTK, so nothing loads Mesa to probe it",
 }
