@@ -53,8 +53,11 @@ class Services:
     """The web service on 127.0.0.1:80 (unless `mode` is "refused") and nginx with
     the update-info files and the setup package on 127.0.0.2:80 (unless not `nginx`)."""
 
-    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW, delay=0.0, nginx=True):
+    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW, delay=0.0, nginx=True, hook=None):
         self.ws = ws
+        # What runs once while the first reply is held: a screenshot of the
+        # splash to `splash_shot`, or the command `hook`.
+        self.hook = ["/usr/bin/import", "-window", "root", splash_shot] if splash_shot else hook
         self.nginx = nginx
         self.delay = delay
         self.mode = mode
@@ -74,8 +77,8 @@ class Services:
                        "--host", self.ws.service_host, "--mode", self.mode,
                        "--reply", self.reply, "--delay", str(self.delay),
                        "--log", self.service_log, "--ready", ready]
-            if self.splash_shot:
-                command += ["--hook", "/usr/bin/import", "-window", "root", self.splash_shot]
+            if self.hook:
+                command += ["--hook"] + self.hook
             self.service = subprocess.Popen(command, stdout=subprocess.DEVNULL,
                                             stderr=open(self.ws.log("service.err"), "w"))
             wait_for(lambda: os.path.exists(ready) or self.service.poll() is not None, 10,
