@@ -19,7 +19,7 @@ if(TESSALOOM_WINDOWS_EXE)
     OUTPUT ${accreader}
     COMMAND ${TESSALOOM_E2E_MINGW_CC} -O2 -Wall -Wextra -Werror -static -municode
             -o ${accreader} ${CMAKE_CURRENT_SOURCE_DIR}/wine/accreader.c -luuid -loleacc -loleaut32 -lole32
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wine/accreader.c
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wine/accreader.c ${CMAKE_CURRENT_SOURCE_DIR}/wine/json_text.h
     COMMENT "Screen-reader client for the Windows program under Wine"
     VERBATIM)
   add_custom_target(e2e_accreader ALL DEPENDS ${accreader})

@@ -12,12 +12,11 @@ value-change events a screen reader announces are read too.
                      --boxreader EXE --accreader EXE
 """
 import argparse
+import concurrent.futures
 import contextlib
 import json
 import os
 import sys
-import threading
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "refservice"))
@@ -26,6 +25,7 @@ import cases  # noqa: E402
 import hostile_server  # noqa: E402
 import refservice as rs  # noqa: E402
 from rig import desktop, runner, screenreader, wine, workspace  # noqa: E402
+from run_case import Checks, check_boxes, check_browser, report  # noqa: E402
 
 # What the splash says it is: the program's display name and what it does.
 NAME = "Tessa Loom is checking for updates"
@@ -47,43 +47,15 @@ CASES = {
 UPDATE_WAIT = cases.UPDATE_TIMEOUT
 
 
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def that(self, condition, message):
-        if not condition:
-            self.failures.append(message)
-        return condition
-
-
 def in_background(function):
-    """Runs `function` on a thread of its own; the result's get() waits for it."""
-    outcome = {}
-
-    def run():
-        try:
-            outcome["value"] = function()
-        except BaseException as e:  # re-raised where the result is wanted
-            outcome["error"] = e
-
-    thread = threading.Thread(target=run, daemon=True)
-    thread.start()
-
-    class Result:
-        @staticmethod
-        def get():
-            thread.join()
-            if "error" in outcome:
-                raise outcome["error"]
-            return outcome["value"]
-    return Result
+    """Runs `function` on a thread of its own; result() waits for what it returns."""
+    return concurrent.futures.ThreadPoolExecutor(1).submit(function)
 
 
 def servers(ws, settings, hook):
-    """The web service (holding its first reply while `hook` runs, when the
-    case holds it) and the update server (holding every request, when the
-    case holds that); the update server's requests."""
+    """The web service, which holds its first reply while `hook` runs when the
+    case holds it, and the hostile update server that holds the update-info
+    request when the case holds that (else None, and nginx serves it)."""
     held = settings["held"]
     services = rs.Services(ws, reply=cases.ok("update.ini"), hook=hook if held == "service" else None,
                            nginx=held != "update")
@@ -97,22 +69,19 @@ def wait_for_held_fetch(hostile, seconds=30):
 
 def check_splash(c, reading, settings, platform_checks):
     percent = settings["percent"]
-    if not c.that(reading and "error" not in reading,
-                  "at %d %%: the splash could not be read: %r" % (percent, reading)):
+    if not c.that(reading is not None, "at %d %%: no window of the program was read as a progress bar" % percent):
+        return
+    if not c.that("error" not in reading, "at %d %%: the splash could not be read: %s" % (percent, reading.get("error"))):
         return
     c.that(reading["name"] == NAME, "at %d %%: the splash's name is %r, expected %r" % (percent, reading["name"], NAME))
     platform_checks(c, reading, percent)
 
 
 def check_run(c, settings, run, ws):
+    """The run went on as it does without a screen reader."""
     c.that(run.status == 255, "exit status %r, expected 255" % run.status)
-    texts = [box.text for box in run.boxes]
-    c.that(texts == settings["boxes"], "boxes: expected %r, saw %r" % (settings["boxes"], texts))
-    for box in run.boxes:
-        c.that(box.buttons == ["OK"], "the box %r has the buttons %r, expected only OK" % (box.text, box.buttons))
-    record = desktop.read_browser_record(ws, 5.0 if settings["browser"] else 0.5)
-    received = record["urls"] if record else []
-    c.that(received == settings["browser"], "browser: expected %r, received %r" % (settings["browser"], received))
+    check_boxes(c, settings["boxes"], run, ws)
+    check_browser(c, settings, run, ws)
 
 
 def prepare(ws, products):
@@ -142,14 +111,14 @@ def main_linux(options, settings):
     services, hostile = servers(ws, settings, hook)
     reading = None
     with services, hostile or contextlib.nullcontext():
-        result = in_background(lambda: runner.run_program(ws, options.binary, PROGRAM, screenshots=False,
+        result = in_background(lambda: runner.run_program(ws, options.binary, PROGRAM,
                                                           timeout=60))
         if hostile:
             wait_for_held_fetch(hostile)
             reading = screenreader.read_splash_until(
                 lambda: screenreader.atspi_splash(exe), lambda r: r["percent"] == settings["percent"],
                 UPDATE_WAIT - 2)
-        run = result.get()
+        run = result.result()
     if not hostile:
         reading = json.load(open(heard))["reading"] if os.path.exists(heard) else None
     print("heard at %d %%: %r" % (settings["percent"], reading))
@@ -222,13 +191,15 @@ def main_wine(options, settings):
             with screenreader.ValueWatch(reader_env, options.accreader, PROGRAM + ".exe",
                                          ws.log("accreader-watch.err")) as watch:
                 result = in_background(lambda: wine.run_program_wine(
-                    ws, prefix, options.binary, PROGRAM, options.boxreader, screenshots=False, on_box=read_box))
+                    ws, prefix, options.binary, PROGRAM, options.boxreader, on_box=read_box))
                 if hostile:
                     wait_for_held_fetch(hostile)
                     reading = screenreader.read_splash_until(
                         lambda: screenreader.wine_read(reader_env, options.accreader, "splash", PROGRAM + ".exe"),
                         lambda r: r.get("value") == "%d%%" % settings["percent"], UPDATE_WAIT - 2)
-                run = result.get()
+                run = result.result()
+        # While the prefix's processes run: winebrowser may still be handing the URL on.
+        check_run(c, settings, run, ws)
     finally:
         prefix.stop_server()
     if not hostile:
@@ -237,24 +208,11 @@ def main_wine(options, settings):
     print("value-change events: %r" % watch.events())
     check_splash(c, reading, settings, msaa_checks)
     check_value_events(c, watch.events(), settings["percent"])
-    check_run(c, settings, run, ws)
     c.that(len(boxes_heard) == len(run.boxes), "boxes read through MSAA: %d of %d" % (len(boxes_heard), len(run.boxes)))
     for text, seen in boxes_heard:
         print("box through MSAA: %r" % (seen,))
         check_box_msaa(c, text, seen)
     return report(c, run)
-
-
-def report(c, run):
-    for i, box in enumerate(run.boxes, 1):
-        print("  box %d after %.1f s: %r" % (i, box.shown_at - run.started_at, box.text))
-    if c.failures:
-        print("program output:\n" + run.output)
-        for failure in c.failures:
-            print("FAIL: " + failure)
-        return 1
-    print("ok")
-    return 0
 
 
 def main():

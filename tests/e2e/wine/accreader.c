@@ -34,29 +34,10 @@
 #include <string.h>
 #include <wchar.h>
 
-#define CAPTION L"Message"
-#define MAX_TEXT 4096
-#define FIND_WAIT_MS 5000
+#include "json_text.h"
 
-/* UTF-8 JSON string of a wide string, or null. */
-static void put_json_string(const wchar_t* text) {
-    if (!text) {
-        fputs("null", stdout);
-        return;
-    }
-    char utf8[MAX_TEXT * 4];
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
-    if (n <= 0) utf8[0] = 0;
-    putchar('"');
-    for (const unsigned char* p = (const unsigned char*)utf8; *p; ++p) {
-        if (*p == '"' || *p == '\\') printf("\\%c", *p);
-        else if (*p == '\n') fputs("\\n", stdout);
-        else if (*p == '\r') fputs("\\r", stdout);
-        else if (*p < 0x20) printf("\\u%04x", *p);
-        else putchar(*p);
-    }
-    putchar('"');
-}
+#define CAPTION L"Message"
+#define FIND_WAIT_MS 5000
 
 static void answer_error(const char* what) {
     printf("{\"error\":\"%s\"}\n", what);
