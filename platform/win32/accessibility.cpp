@@ -163,7 +163,7 @@ AccessibleProgress::AccessibleProgress(wxWindow& window, const std::wstring& nam
         object->Release();
         return;
     }
-    m_impl.reset(new Impl{handle, object});
+    m_impl = std::make_unique<Impl>(Impl{handle, object});
     ++g_accessibleWindows;
     // The system announced the window as it opened, before it had a name.
     ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, handle, OBJID_CLIENT, CHILDID_SELF);
