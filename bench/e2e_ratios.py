@@ -19,10 +19,9 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "refservice"))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-import refservice as rs  # noqa: E402
-from rig import desktop, workspace  # noqa: E402
+import rig.refservice as rs
+from rig import shared
+from rig import desktop, workspace
 
 TARGETS = {"splash": 1.2, "memory": 1.15, "own_code": 1.05}
 
@@ -47,22 +46,13 @@ def close_box(window):
     subprocess.run(["xdotool", "key", "Return"], capture_output=True, timeout=10)
 
 
-def soap_body(host):
-    return ('<?xml version="1.0" encoding="utf-8"?><soap12:Envelope '
-            'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
-            'xmlns:xsd="http://www.w3.org/2001/XMLSchema" '
-            'xmlns:soap12="http://www.w3.org/2003/05/soap-envelope">  <soap12:Body>    '
-            '<WSZQF xmlns="http://%s/">\r\n<func>1</func>\r\n<param1>R9-INS-S-Corvellan</param1>\r\n'
-            '    </WSZQF>  </soap12:Body></soap12:Envelope>' % host)
-
-
 def curl_pair(ws, env):
     """Wall time of the run's two requests made with curl: the web-service call
     and the update-info fetch."""
     started = time.monotonic()
     subprocess.run(["curl", "-sS", "-o", "/dev/null", "--noproxy", "*", "-X", "POST",
                     "-H", "Content-Type: application/soap+xml; charset=utf-8",
-                    "--data-binary", soap_body(ws.service_host),
+                    "--data-binary", shared.wszqf_request_body(ws.service_host),
                     "http://%s/zqdb.asmx" % ws.service_host], env=env, check=True)
     subprocess.run(["curl", "-sS", "-o", "/dev/null", "--noproxy", "*",
                     rs.update_url("update.ini") + "?p=%d" % int(time.time())], env=env, check=True)

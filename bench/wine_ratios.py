@@ -22,10 +22,8 @@ import subprocess
 import sys
 import threading
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "refservice"))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
-import refservice as rs  # noqa: E402
-from rig import desktop, wine, workspace  # noqa: E402
+import rig.refservice as rs
+from rig import desktop, wine, workspace
 
 TARGETS = {"splash": 1.2, "memory": 1.15}
 

@@ -16,9 +16,12 @@ std::wstring MakeRequestTarget(const std::wstring& path, const std::wstring& que
     return (path.empty() ? std::wstring(L"/") : path) + L"?" + query;
 }
 
-std::optional<std::wstring> DecodeUpdateInfoBody(const std::string& body) {
+std::optional<std::wstring> DecodeUpdateInfoBody(const std::string& body, HttpBodyEnd end) {
     if (body.size() > kUpdateInfoMaxBytes) return std::nullopt;
-    return WideFromUtf8(body);
+    // The cut of a reply that broke off is the network's, not the file's, and
+    // may fall inside a character; the same bytes at the end of a whole file
+    // are a file that is not UTF-8.
+    return end == HttpBodyEnd::kBrokeOff ? WideFromUtf8BrokenOff(body) : WideFromUtf8(body);
 }
 
 UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGetBudgets& budgets) {
@@ -33,5 +36,5 @@ UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGet
     // fetch is always plain HTTP on port 80.
     const HttpGetReply reply = HttpGet(host, target, "Content-type: text/html; charset=utf-8\r\n", budgets);
     if (reply.outcome != HttpGetOutcome::kReplied) return {reply.outcome, {}};
-    return {reply.outcome, DecodeUpdateInfoBody(reply.body).value_or(std::wstring())};
+    return {reply.outcome, DecodeUpdateInfoBody(reply.body, reply.end).value_or(std::wstring())};
 }

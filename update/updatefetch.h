@@ -34,5 +34,6 @@ UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGet
 std::wstring MakeRequestTarget(const std::wstring& path, const std::wstring& query);
 
 // Strict UTF-8: nothing for a body that is not valid UTF-8 or is longer than
-// kUpdateInfoMaxBytes.
-std::optional<std::wstring> DecodeUpdateInfoBody(const std::string& body);
+// kUpdateInfoMaxBytes. A body that broke off keeps the text up to its last
+// whole character.
+std::optional<std::wstring> DecodeUpdateInfoBody(const std::string& body, HttpBodyEnd end = HttpBodyEnd::kWhole);

@@ -4,7 +4,6 @@
 #include <cwctype>
 #include <optional>
 
-#include "platform/osversion.h"
 #include "utilities/decimal.h"
 #include "utilities/mfc/stdstring.h"
 
@@ -37,9 +36,8 @@ platform::RtlGetVersionFn NativeVersionCall() {
     return call;
 }
 
-// The running system, or nothing when the native call is missing or fails.
-std::optional<SystemVersion> RunningSystem() {
-    const platform::RtlGetVersionFn call = NativeVersionCall();
+// The system as `call` reports it, or nothing when the call is missing or fails.
+std::optional<SystemVersion> ReportedSystem(platform::RtlGetVersionFn call) {
     if (call == nullptr) return std::nullopt;
     platform::OsVersionInfoEx info{};
     info.dwOSVersionInfoSize = sizeof(info);
@@ -75,14 +73,23 @@ bool IsOSAtLeast(const std::wstring& minimum) {
     return IsOSVersionAtLeast(parsed.major, parsed.minor, parsed.servicePack, parsed.bits);
 }
 
+bool ReportedSystemMeetsMinimum(platform::RtlGetVersionFn call, const OSMinimum& minimum) {
+    const std::optional<SystemVersion> system = ReportedSystem(call);
+    return system && SystemMeetsMinimum(*system, minimum);
+}
+
+bool ReportedSystemMeetsWindowsVersion(platform::RtlGetVersionFn call, uint16_t major, uint16_t minor,
+                                       uint16_t servicePack) {
+    const std::optional<SystemVersion> system = ReportedSystem(call);
+    return system && SystemMeetsWindowsVersion(*system, major, minor, servicePack);
+}
+
 bool IsOSVersionAtLeast(uint16_t major, uint16_t minor, uint16_t servicePack, uint16_t bits) {
-    const std::optional<SystemVersion> system = RunningSystem();
-    return system && SystemMeetsMinimum(*system, OSMinimum{major, minor, servicePack, bits});
+    return ReportedSystemMeetsMinimum(NativeVersionCall(), OSMinimum{major, minor, servicePack, bits});
 }
 
 bool IsWindowsVersionAtLeast(uint16_t major, uint16_t minor, uint16_t servicePack) {
-    const std::optional<SystemVersion> system = RunningSystem();
-    return system && SystemMeetsWindowsVersion(*system, major, minor, servicePack);
+    return ReportedSystemMeetsWindowsVersion(NativeVersionCall(), major, minor, servicePack);
 }
 
 bool Is64BitOS() { return platform::Is64BitSystem(); }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/osversion.h"
+
 // `minimum` is "major,minor,servicePack,bits", each field optional
 // (defaults 5, 1, 0, 32).
 bool IsOSAtLeast(const std::wstring& minimum);
@@ -36,3 +38,10 @@ OSMinimum ParseOSMinimum(const std::wstring& minimum);
 // Later major or minor versions pass whatever their service pack.
 bool SystemMeetsWindowsVersion(const SystemVersion& system, uint16_t major, uint16_t minor, uint16_t servicePack);
 bool SystemMeetsMinimum(const SystemVersion& system, const OSMinimum& minimum);
+
+// IsOSVersionAtLeast and IsWindowsVersionAtLeast for the system that `call`
+// reports in the place of the native version call (null: the system lacks
+// it). A call that is missing or fails meets no minimum, the empty one included.
+bool ReportedSystemMeetsMinimum(platform::RtlGetVersionFn call, const OSMinimum& minimum);
+bool ReportedSystemMeetsWindowsVersion(platform::RtlGetVersionFn call, uint16_t major, uint16_t minor,
+                                       uint16_t servicePack);

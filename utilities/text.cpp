@@ -1,5 +1,7 @@
 #include "utilities/text.h"
 
+#include <cstddef>
+
 #include <wx/convauto.h>
 #include <wx/strconv.h>
 #include <wx/string.h>
@@ -24,6 +26,31 @@ bool HasSequenceOutsideUtf8(const std::string& bytes) {
     return false;
 }
 
+// Whether the `count` bytes at `p` (a lead byte and continuation bytes) can
+// begin a character: a lead that starts one, and a second byte in the range
+// that lead allows (the ranges HasSequenceOutsideUtf8 refuses are left out).
+bool BeginsUtf8Character(const unsigned char* p, size_t count) {
+    const unsigned lead = p[0];
+    if (lead < 0xC2 || lead > 0xF4) return false;
+    if (count < 2) return true;
+    const unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    return p[1] >= low && p[1] <= high;
+}
+
+// How many bytes at the end begin a character that the end cuts short: 0 when
+// the last character is whole, or when the last bytes could begin none.
+size_t CutCharacterLength(const std::string& bytes) {
+    const size_t size = bytes.size();
+    for (size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto* start = reinterpret_cast<const unsigned char*>(bytes.data() + size - back);
+        if ((*start & 0xC0) == 0x80) continue;
+        const size_t length = *start >= 0xF0 ? 4 : *start >= 0xE0 ? 3 : *start >= 0xC0 ? 2 : 1;
+        return length > back && BeginsUtf8Character(start, back) ? back : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::optional<std::wstring> WideFromUtf8(const std::string& bytes) {
@@ -33,6 +60,10 @@ std::optional<std::wstring> WideFromUtf8(const std::string& bytes) {
     const wxWCharBuffer wide = wxConvUTF8.cMB2WC(bytes.data(), bytes.size(), &length);
     if (!wide.data()) return std::nullopt;
     return std::wstring(wide.data(), length);
+}
+
+std::optional<std::wstring> WideFromUtf8BrokenOff(const std::string& bytes) {
+    return WideFromUtf8(bytes.substr(0, bytes.size() - CutCharacterLength(bytes)));
 }
 
 std::wstring WideFromDetected(const std::string& bytes) {

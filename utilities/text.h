@@ -11,6 +11,9 @@
 
 // Strict UTF-8 (the update-info body): nothing when the bytes are not UTF-8.
 std::optional<std::wstring> WideFromUtf8(const std::string& bytes);
+// The same for bytes that broke off part way: a last character that the cut
+// split is left out, and any other sequence outside UTF-8 still gives nothing.
+std::optional<std::wstring> WideFromUtf8BrokenOff(const std::string& bytes);
 
 // The bytes as the toolkit's INI class reads a file: after a byte-order mark in
 // its encoding, else as UTF-8, else as ISO 8859-1.

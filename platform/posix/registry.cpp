@@ -4,10 +4,12 @@
 #include "platform/registry.h"
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/posix/registry_store.h"
 
@@ -36,9 +38,12 @@ constexpr long kErrorInvalidHandle = 6;
 constexpr long kErrorAccessDenied = 5;
 
 // The handles handed out and not yet closed: a stale or foreign handle is
-// refused instead of being followed.
+// refused instead of being followed. As on Windows, a closed handle's value
+// goes to the next key opened (the first free slot), so a handle closed twice
+// can close a key opened since; the slots live as long as the process.
 std::mutex g_handlesMutex;
 std::set<const RegistryKeyTag*> g_handles;
+std::vector<std::unique_ptr<RegistryKeyTag>> g_slots;
 
 bool IsPredefined(HKEY key) {
     return key == &g_classesRoot || key == &g_currentUser || key == &g_localMachine || key == &g_users;
@@ -63,11 +68,14 @@ long Resolve(HKEY root, const wchar_t* subKey, RegistryKeyTag& target) {
 }
 
 HKEY Issue(RegistryKeyTag&& key, REGSAM access) {
-    auto* handle = new RegistryKeyTag(std::move(key));
-    handle->access = access;
+    key.access = access;
     std::lock_guard<std::mutex> lock(g_handlesMutex);
-    g_handles.insert(handle);
-    return handle;
+    auto slot = g_slots.begin();
+    while (slot != g_slots.end() && g_handles.count(slot->get()) != 0) ++slot;
+    if (slot == g_slots.end()) slot = g_slots.insert(slot, std::make_unique<RegistryKeyTag>());
+    **slot = std::move(key);
+    g_handles.insert(slot->get());
+    return slot->get();
 }
 
 }  // namespace
@@ -111,12 +119,8 @@ long RegSetStringValueEx(HKEY key, const wchar_t* name, const wchar_t* value) {
 
 long RegCloseKey(HKEY key) {
     if (IsPredefined(key)) return kErrorSuccess;
-    {
-        std::lock_guard<std::mutex> lock(g_handlesMutex);
-        if (g_handles.erase(key) == 0) return kErrorInvalidHandle;
-    }
-    delete key;
-    return kErrorSuccess;
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    return g_handles.erase(key) == 0 ? kErrorInvalidHandle : kErrorSuccess;
 }
 
 }  // namespace platform

@@ -15,7 +15,18 @@ uint32_t GetFileVersionInfoSize(const wchar_t* path) {
 }
 
 bool GetFileVersionInfo(const wchar_t* path, uint32_t size, void* block) {
-    return ::GetFileVersionInfoW(path, 0, size, block) != FALSE;
+    // The smallest copy that still holds the root node's header, as the POSIX
+    // stand-in takes it.
+    constexpr uint32_t kMinBlockSize = 6;
+    if (block == nullptr || size < kMinBlockSize || !::GetFileVersionInfoW(path, 0, size, block)) return false;
+    // VerQueryValue learns the block's extent from the root node alone, and
+    // the system copies a shortened block as it is: the copy must say it is short.
+    if (VersionBlockLength(block) > size) {
+        auto* bytes = static_cast<uint8_t*>(block);
+        bytes[0] = static_cast<uint8_t>(size & 0xFF);
+        bytes[1] = static_cast<uint8_t>(size >> 8);
+    }
+    return true;
 }
 
 bool VerQueryValue(const void* block, const wchar_t* subBlock, const void** value, uint32_t* length) {

@@ -20,8 +20,10 @@
 #include <wx/wfstream.h>
 
 #include "app/app.h"
-#include "message_catcher.h"
-#include "tests/support/program_texts.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/message_catcher.h"
+#include "tests/support/shared.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -134,9 +136,8 @@ TEST(RegisterBrand, AStoreThatCannotBeWrittenCostsNoMessageAndTheRunGoesOn) {
     enum class Kind { FileForFolder, NestedStore, Fifo };
     for (const Kind kind : {Kind::FileForFolder, Kind::NestedStore, Kind::Fifo}) {
         SCOPED_TRACE(static_cast<int>(kind));
-        std::string pattern = (fs::temp_directory_path() / "tessaloom-brand-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        const fs::path root = pattern;
+        const rig::TempFolder folder;
+        const fs::path& root = folder.Path();
         fs::path configHome = root / "config";
         fs::path obstacle = root / "config" / "tessaloom-registry" / "HKEY_CURRENT_USER.ini";
         std::string contents = deep;
@@ -149,26 +150,17 @@ TEST(RegisterBrand, AStoreThatCannotBeWrittenCostsNoMessageAndTheRunGoesOn) {
         if (kind == Kind::Fifo)
             ASSERT_EQ(mkfifo(obstacle.c_str(), 0600), 0);
         else
-            std::ofstream(obstacle, std::ios::binary) << contents;
+            ASSERT_TRUE(rig::WriteFileBytes(obstacle, contents));
 
-        const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-        const std::optional<std::string> saved = savedConfig ? std::optional<std::string>(savedConfig) : std::nullopt;
-        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
         MessageCatcher catcher;
         {
+            const rig::EnvironmentOverride storeHere("XDG_CONFIG_HOME", configHome.string());
             const Watchdog watchdog(20);
             App().RegisterBrand();
         }
-        if (saved)
-            setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
 
         ExpectMessagesOfRun(*run, catcher.messages);
-        if (kind != Kind::Fifo) {
-            std::ifstream in(obstacle, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), contents);
-        }
+        if (kind != Kind::Fifo) EXPECT_EQ(rig::ReadFileBytes(obstacle), contents);
         size_t entries = 0;
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             (void)entry;
@@ -176,7 +168,6 @@ TEST(RegisterBrand, AStoreThatCannotBeWrittenCostsNoMessageAndTheRunGoesOn) {
         }
         // Nothing but the obstacle and its folders; the lock file of a store folder that exists is the writer's own.
         EXPECT_LE(entries, kind == Kind::FileForFolder ? 1u : 4u);
-        fs::remove_all(root);
     }
 }
 

@@ -8,7 +8,7 @@ foreach(name ${accessibility_cases})
   add_test(NAME e2e.a11y.${name}
     COMMAND ${refservice}/enter-session --service-host ${TESSALOOM_SERVICE_HOST}
             ${CMAKE_CURRENT_BINARY_DIR}/work/a11y.${name} --
-            /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py --case ${name}
+            ${TESSALOOM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py --case ${name}
             --binary $<TARGET_FILE:VLQDownloader> --products ${products_dir})
   set_tests_properties(e2e.a11y.${name} PROPERTIES TIMEOUT 120 LABELS e2e)
 endforeach()
@@ -28,7 +28,7 @@ if(TESSALOOM_WINDOWS_EXE)
     add_test(NAME e2e-wine.a11y.${name}
       COMMAND ${refservice}/enter-session --service-host ${TESSALOOM_WINDOWS_SERVICE_HOST}
               ${wine_dir}/work/a11y.${name} --
-              /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py --wine --case ${name}
+              ${TESSALOOM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py --wine --case ${name}
               --binary ${TESSALOOM_WINDOWS_EXE} --products ${products_dir}
               --template ${template} --boxreader ${boxreader} --accreader ${accreader})
     set_tests_properties(e2e-wine.a11y.${name} PROPERTIES TIMEOUT 120 LABELS e2e-wine

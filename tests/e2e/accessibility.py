@@ -18,20 +18,18 @@ import json
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "refservice"))
-sys.path.insert(0, os.path.join(HERE, "..", "support"))
-import cases  # noqa: E402
-import hostile_server  # noqa: E402
-import refservice as rs  # noqa: E402
-from rig import desktop, runner, screenreader, wine, workspace  # noqa: E402
-from run_case import Checks, check_boxes, check_browser, report  # noqa: E402
+import rig.refservice as rs
+from rig import desktop, runner, screenreader, wine, workspace
+import cases
+import hostile_server
+from run_case import Checks, check_boxes, check_browser, report
 
 # What the splash says it is: the program's display name and what it does.
 NAME = "Tessa Loom is checking for updates"
 # Microsoft Active Accessibility's role of a progress bar (oleacc.h).
 ROLE_SYSTEM_PROGRESSBAR = 0x30
-SCREENREADER = os.path.join(HERE, "..", "support", "rig", "screenreader.py")
+# The reader runs as a hook of the held server, in a process of its own.
+SCREENREADER = [sys.executable, "-m", "rig.screenreader"]
 PROGRAM = "ACMEVLQDownloader"
 
 CASES = {
@@ -107,7 +105,7 @@ def main_linux(options, settings):
     prepare(ws, options.products)
     exe = os.path.join(ws.bin, PROGRAM)
     heard = ws.log("splash-heard.json")
-    hook = ["/usr/bin/python3", SCREENREADER, "splash", "--out", heard, "--exe", exe]
+    hook = SCREENREADER + ["splash", "--out", heard, "--exe", exe]
     services, hostile = servers(ws, settings, hook)
     reading = None
     with services, hostile or contextlib.nullcontext():
@@ -175,7 +173,7 @@ def main_wine(options, settings):
     ws.programfiles = prefix.program_files()
     prepare(ws, options.products)
     heard = ws.log("splash-heard.json")
-    hook = ["/usr/bin/python3", SCREENREADER, "splash", "--out", heard, "--wine-prefix", prefix.path,
+    hook = SCREENREADER + ["splash", "--out", heard, "--wine-prefix", prefix.path,
             "--accreader", options.accreader, "--program", PROGRAM + ".exe"]
     services, hostile = servers(ws, settings, hook)
     reader_env = prefix.env()

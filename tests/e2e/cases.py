@@ -7,15 +7,14 @@ its own, against the reference service or a server that misbehaves on purpose
 """
 import sys
 
-UPDATE_HOST = "files.tessaloom.example"
-UNRESOLVABLE_HOST = "nowhere.tessaloom.example"
+from rig.shared import TEXTS, UNRESOLVABLE_HOST, UPDATE_HOST
 
-BRAND_NOT_FOUND = "Brand not found!"
-CONNECTION = "There is a connection problem!\nPlease try again later!"
-NOT_FOUND = "Update info file not found!\nPlease try again later!"
-UPGRADE_OS = "Please upgrade your OS to get the latest update!"
-LATEST = "You already have the latest version of the program!"
-FINAL = "The setup download will begin now.\nAfter it's downloaded, please run the VLQSetup.msi"
+BRAND_NOT_FOUND = TEXTS["brand_not_found"]
+CONNECTION = TEXTS["connection_problem"]
+NOT_FOUND = TEXTS["info_not_found"]
+UPGRADE_OS = TEXTS["upgrade_os"]
+LATEST = TEXTS["already_latest"]
+FINAL = TEXTS["setup_download"]
 
 SETUP_URL = "http://%s/dl/VLQSetup.msi" % UPDATE_HOST
 # A file name with a space and quotes, as the browser must receive it.

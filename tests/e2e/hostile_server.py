@@ -23,9 +23,8 @@ import sys
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "refservice"))
-import refservice as rs  # noqa: E402
-import zqws_service  # noqa: E402
+import rig.refservice as rs
+from rig.refservice import zqws_service
 
 UPDATE_INFO = open(os.path.join(rs.WWW, "dl", "update.ini"), "rb").read()
 # A good update-info file whose setup file name holds what a shell or Windows

@@ -17,16 +17,15 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "refservice"))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import refservice as rs  # noqa: E402
-from rig import desktop, pixels, runner, wine, workspace  # noqa: E402
-import program_dlls  # noqa: E402
-import file_changes  # noqa: E402
-import hostile_server  # noqa: E402
-import splash_picture  # noqa: E402
-from cases import case  # noqa: E402
-import wine_cases  # noqa: E402
+import rig.refservice as rs
+from rig import desktop, pixels, runner, wine, workspace
+import program_dlls
+import file_changes
+import hostile_server
+import splash_picture
+import cases
+from cases import case
+import wine_cases
 
 # A run must not leave its window or the browser hand-off waiting longer than this.
 BROWSER_WAIT = 5.0
@@ -80,6 +79,34 @@ def check_splash(c, settings, run, splash_shot):
         check_splash_parts(c, screen, corner, layout)
 
 
+# Window styles (winuser.h).
+WS_POPUP = 0x80000000
+WS_CAPTION = 0x00C00000
+WS_BORDER = 0x00800000
+WS_THICKFRAME = 0x00040000
+WS_EX_TOPMOST = 0x00000008
+WS_EX_TOOLWINDOW = 0x00000080
+
+
+def check_splash_window_wine(c, settings, run):
+    """Under Wine, the splash window's style as Windows keeps it: a pop-up
+    without title bar or frame, above other windows, with no taskbar button.
+    Looked for while the service is asked, as check_splash photographs it."""
+    if settings["service"] in ("refused", "unresolvable", "hostile"):
+        return
+    seen = run.splash_window
+    if not c.that(seen, "no window showing a picture of the splash's size was found while no box was open"):
+        return
+    style, exstyle = seen["style"], seen["exstyle"]
+    print("splash window %s: style 0x%08x, extended style 0x%08x" % (seen["splash"], style, exstyle))
+    c.that(style & WS_POPUP, "the splash window is no pop-up (style 0x%08x)" % style)
+    c.that(not (style & (WS_CAPTION | WS_BORDER | WS_THICKFRAME)),
+           "the splash window has a title bar or frame (style 0x%08x)" % style)
+    c.that(exstyle & WS_EX_TOPMOST, "the splash window is not kept above others (extended style 0x%08x)" % exstyle)
+    c.that(exstyle & WS_EX_TOOLWINDOW,
+           "the splash window is no tool window, so it gets a taskbar button (extended style 0x%08x)" % exstyle)
+
+
 def check_splash_parts(c, screen, corner, layout):
     """The frame's thickness, the bar's place and thickness, and the picture:
     the plain one at 100 %, above it the denser artwork, sharp."""
@@ -127,10 +154,10 @@ def check_service(c, settings, requests, run):
     if not c.that(len(requests) == 1, "expected one web-service call, got %d" % len(requests)):
         return
     c.that(requests[0]["problem"] is None, "the web-service call was malformed: %s" % requests[0]["problem"])
-    brand_box = [b for b in run.boxes if b.text == "Brand not found!"]
+    brand_box = [b for b in run.boxes if b.text == cases.BRAND_NOT_FOUND]
     if brand_box:
         c.that(requests[0]["time"] >= brand_box[0].first_key_at,
-               "the service was asked before \"Brand not found!\" was closed")
+               "the service was asked before %r was closed" % cases.BRAND_NOT_FOUND)
 
 
 def check_update_info(c, settings, requests):
@@ -178,15 +205,17 @@ def check_files(c, ws, run, exe, planted):
         c.that(opened == [], "the planted update-info file was opened: %r" % opened)
 
 
-def servers(ws, settings, planted):
-    """The web service and the update server of the case, as a context."""
+def servers(ws, settings, planted, hold_until=None):
+    """The web service and the update server of the case, as a context. Given
+    `hold_until`, the service's first reply waits for that file as well as for
+    the screenshot."""
     stack = contextlib.ExitStack()
     hostile_service = settings["service"] == "hostile"
     hostile_update = settings["update_server"] == "hostile"
     mode = "refused" if hostile_service or settings["service"] == "unresolvable" else settings["service"]
     services = stack.enter_context(rs.Services(
         ws, mode=mode, reply=settings["reply"], nginx=settings["update_server"] == "nginx",
-        splash_shot=os.path.join(ws.shots, "splash.png")))
+        splash_shot=os.path.join(ws.shots, "splash.png"), hold_until=hold_until))
     hostile = None
     if hostile_service or hostile_update:
         address = rs.SERVICE_ADDRESS if hostile_service else rs.UPDATE_ADDRESS
@@ -386,7 +415,9 @@ def main_wine(options):
 
     planted = plant_info(ws)
     planted_dlls = plant_dlls(ws, options.planted) if settings.get("plant_dlls") else ()
-    stack, service_requests, update_requests = servers(ws, settings, planted)
+    # The service answers once the reader has seen the splash window, however fast the machine.
+    splash_seen = os.path.join(ws.root, "splash.seen")
+    stack, service_requests, update_requests = servers(ws, settings, planted, hold_until=splash_seen)
     prefix.start_server()
     try:
         with stack:
@@ -395,7 +426,9 @@ def main_wine(options):
                     workspace.FileOpenWatch(ws, os.path.dirname(planted), "planted") as planted_watch:
                 run = wine.run_program_wine(ws, prefix, options.binary, settings["program"], options.boxreader,
                                             system_handlers=settings["handler"] != "none",
-                                            native_first=planted_dlls)
+                                            native_first=planted_dlls,
+                                            splash_size=pixels.SplashLayout(settings["scale"]).size,
+                                            splash_seen=splash_seen)
             after = prefix.snapshot()
             c.that(run.status == 255, "exit status %r, expected 255" % run.status)
             check_windows_release(c, settings, run)
@@ -404,6 +437,7 @@ def main_wine(options):
             for i, box in enumerate(run.boxes, 1):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)
             check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
+            check_splash_window_wine(c, settings, run)
             check_planted_wine(c, planted_watch, planted)
             if planted_dlls:
                 check_planted_dlls(c, ws, prefix, settings, planted_dlls, options.control)

@@ -7,7 +7,7 @@
 
 #include "app/brand.h"
 #include "utilities/mfc/stdstring.h"
-#include "support.h"
+#include "tests/support/fuzz_support.h"
 
 // Input: one byte per character, or with a first byte of 1 UTF-16 code units
 // (little-endian) so that any character, lone surrogates included, can occur.

@@ -12,7 +12,7 @@
 
 #include "update/updatefetch.h"
 #include "utilities/net/httpget.h"
-#include "support.h"
+#include "tests/support/fuzz_support.h"
 
 namespace {
 
@@ -61,6 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (text && !text->empty()) {
         const wxCharBuffer encoded = wxConvUTF8.cWC2MB(text->c_str(), text->size(), nullptr);
         Check(encoded.data() != nullptr && std::string(encoded.data(), encoded.length()) == body);
+    }
+
+    // Broken off, the same bytes lose at most the character the cut split:
+    // the text encodes back to the body less at most its last three bytes.
+    const std::optional<std::wstring> cut = DecodeUpdateInfoBody(body, HttpBodyEnd::kBrokeOff);
+    Check(!text || cut == text);
+    if (cut && !cut->empty()) {
+        const wxCharBuffer encoded = wxConvUTF8.cWC2MB(cut->c_str(), cut->size(), nullptr);
+        Check(encoded.data() != nullptr && encoded.length() + 3 >= body.size() &&
+              body.compare(0, encoded.length(), encoded.data(), encoded.length()) == 0);
     }
     return 0;
 }

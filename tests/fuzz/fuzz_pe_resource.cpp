@@ -7,7 +7,7 @@
 
 #include "platform/posix/pe_resource.h"
 #include "platform/versiontree.h"
-#include "support.h"
+#include "tests/support/fuzz_support.h"
 
 namespace {
 

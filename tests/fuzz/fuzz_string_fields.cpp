@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "utilities/mfc/stdstring.h"
-#include "support.h"
+#include "tests/support/fuzz_support.h"
 
 namespace {
 

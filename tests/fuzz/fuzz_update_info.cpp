@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "tests/support/fuzz_support.h"
 #include "update/updateinfo.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app/updatelocation.h"
 #include "utilities/net/zqws.h"
-#include "support.h"
+#include "tests/support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartToolkit();

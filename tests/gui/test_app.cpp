@@ -2,13 +2,15 @@
 // lifetime and the embedded dialog resources.
 #include <gtest/gtest.h>
 
+#include <wx/debug.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/app.h"
-#include "message_catcher.h"
-#include "tests/support/program_texts.h"
+#include "tests/support/message_catcher.h"
+#include "tests/support/shared.h"
 #include "ui/message.h"
 #include "ui/splashwnd.h"
 
@@ -67,6 +69,37 @@ TEST(Splash, CloseTwiceAndProgressWithoutSplashAreHarmless) {
     app.CloseSplash();
     app.SetSplashProgress(50);
     EXPECT_EQ(app.GetSplash(), nullptr);
+}
+
+// The running application object, as its constructor left the toolkit: no
+// dialog or message of the toolkit's own ever reaches the user.
+
+// Records what reaches the log.
+class LogRecorder : public wxLog {
+public:
+    int records = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++records; }
+};
+
+TEST(Application, LogsFatalErrorsOnly) {
+    EXPECT_EQ(wxLog::GetLogLevel(), wxLOG_FatalError);
+    LogRecorder recorder;
+    wxLog* const previous = wxLog::SetActiveTarget(&recorder);
+    wxLogError("an error");
+    wxLogWarning("a warning");
+    wxLogMessage("a message");
+    wxLogSysError("a system error");
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(recorder.records, 0);
+}
+
+// With no handler a failed check of the toolkit's, or of the utilities'
+// string class, reports nothing and the code goes on.
+TEST(Application, HasRemovedTheAssertionHandler) {
+    const wxAssertHandler_t handler = wxSetAssertHandler(nullptr);
+    EXPECT_EQ(handler, nullptr);
 }
 
 TEST(DialogResources, LoadedFromTheMemoryFileSystem) {

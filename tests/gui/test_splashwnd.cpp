@@ -6,7 +6,9 @@
 #include <wx/weakref.h>
 
 #include "app/app.h"
-#include "screen.h"
+#include "tests/support/os.h"
+#include "tests/support/screen.h"
+#include "tests/support/window_look.h"
 #include "ui/splashlayout.h"
 #include "ui/splashwnd.h"
 
@@ -140,11 +142,33 @@ TEST_F(SplashTest, BarSurvivesRepaintOfTheWindow) {
     EXPECT_EQ(area.right, 189);
 }
 
+// What the window system is asked for, since a screen without a window
+// manager or taskbar cannot show it.
+TEST_F(SplashTest, HasNoTitleBarNoFrameNoTaskbarButtonAndStaysAboveOtherWindows) {
+    const rig::WindowLook look = rig::ReadWindowLook(*splash);
+    EXPECT_FALSE(look.titleBar);
+    EXPECT_FALSE(look.frame);
+    EXPECT_TRUE(look.aboveOthers);
+    EXPECT_FALSE(look.taskbarButton);
+}
+
+// The same reading of an ordinary window tells each answer apart.
+TEST(WindowLook, OfAnOrdinaryFrameIsTheOpposite) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ordinary");
+    frame->Show();
+    SettleDisplay();
+    const rig::WindowLook look = rig::ReadWindowLook(*frame);
+    frame->Destroy();
+    SettleDisplay();
+    EXPECT_TRUE(look.titleBar);
+    EXPECT_TRUE(look.frame);
+    EXPECT_FALSE(look.aboveOthers);
+    EXPECT_TRUE(look.taskbarButton);
+}
+
 TEST_F(SplashTest, StaysOpenAfterClickAndKeyPress) {
     const wxRect frame = Frame();
-    const std::string click = "xdotool mousemove " + std::to_string(frame.x + 150) + " " +
-                              std::to_string(frame.y + 40) + " click 1 key Escape key Return key a";
-    ASSERT_EQ(std::system(click.c_str()), 0);
+    ASSERT_TRUE(rig::ClickAndPressKeys(frame.x + 150, frame.y + 40));
     SettleDisplay();
     ASSERT_TRUE(splash) << "the splash closed itself";
     EXPECT_TRUE(splash->IsShown());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "update/updatefetch.h"
-#include "update_check_support.h"
+#include "tests/support/update_check_support.h"
 
 namespace {
 
@@ -60,11 +60,11 @@ TEST_P(UpdateCheckAgainstNginx, ShowsItsOneMessageAfterOneRequest) {
     const Case& c = GetParam();
     const size_t logged = AccessLog().size();
 
-    const CheckRun run = RunCheck(c.installed, c.url);
+    const CheckRun run = RunCheck(c.installed, TestUrl(c.url));
 
     EXPECT_EQ(run.result, c.result);
     if (c.result) {
-        EXPECT_EQ(run.setupUrl, c.setupUrl) << Narrow(run.setupUrl);
+        EXPECT_EQ(run.setupUrl, TestUrl(c.setupUrl)) << Narrow(run.setupUrl);
     }
     if (c.message) {
         ASSERT_EQ(run.messages.size(), 1u);
@@ -95,8 +95,8 @@ TEST_P(UpdateCheckAgainstNginx, ShowsItsOneMessageAfterOneRequest) {
 }
 
 const char kUpdateTarget[] = "/dl/info/update.ini?p=";
-const wchar_t kUpdateUrl[] = L"http://update.test/dl/info/update.ini";
-const wchar_t kSetupUrl[] = L"http://update.test/dl/info/VLQSetup.msi";
+const wchar_t kUpdateUrl[] = L"http://{nginx}/dl/info/update.ini";
+const wchar_t kSetupUrl[] = L"http://{nginx}/dl/info/VLQSetup.msi";
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, UpdateCheckAgainstNginx,
@@ -107,45 +107,45 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"equal", L"5.2", kUpdateUrl, false, kAlreadyLatest, nullptr, kUpdateTarget, "200"},
         Case{"older_offered", L"5.3", kUpdateUrl, false, kAlreadyLatest, nullptr, kUpdateTarget, "200"},
         // Numbers, not fields: 5.10 is 5.1.
-        Case{"installed_5_10_offered_5_9", L"5.10", L"http://update.test/dl/info/v59.ini", true, nullptr, kSetupUrl,
+        Case{"installed_5_10_offered_5_9", L"5.10", L"http://{nginx}/dl/info/v59.ini", true, nullptr, kSetupUrl,
              "/dl/info/v59.ini?p=", "200"},
-        Case{"installed_5_9_offered_5_10", L"5.9", L"http://update.test/dl/info/v510.ini", false, kAlreadyLatest,
+        Case{"installed_5_9_offered_5_10", L"5.9", L"http://{nginx}/dl/info/v510.ini", false, kAlreadyLatest,
              nullptr, "/dl/info/v510.ini?p=", "200"},
         // The operating-system test comes before the version comparison.
-        Case{"os_too_old", L"5.2", L"http://update.test/dl/info/newos.ini", false, kUpgradeOS, nullptr,
+        Case{"os_too_old", L"5.2", L"http://{nginx}/dl/info/newos.ini", false, kUpgradeOS, nullptr,
              "/dl/info/newos.ini?p=", "200"},
         // Port and scheme of the URL are not used: plain HTTP on port 80 (nothing listens elsewhere).
-        Case{"port_in_url", L"5.1", L"http://update.test:8080/dl/info/update.ini", true, nullptr,
-             L"http://update.test:8080/dl/info/VLQSetup.msi", kUpdateTarget, "200"},
-        Case{"https_scheme", L"5.1", L"https://update.test/dl/info/update.ini", true, nullptr,
-             L"https://update.test/dl/info/VLQSetup.msi", kUpdateTarget, "200"},
-        Case{"https_scheme_and_port", L"5.1", L"https://update.test:443/dl/info/update.ini", true, nullptr,
-             L"https://update.test:443/dl/info/VLQSetup.msi", kUpdateTarget, "200"},
+        Case{"port_in_url", L"5.1", L"http://{nginx}:8080/dl/info/update.ini", true, nullptr,
+             L"http://{nginx}:8080/dl/info/VLQSetup.msi", kUpdateTarget, "200"},
+        Case{"https_scheme", L"5.1", L"https://{nginx}/dl/info/update.ini", true, nullptr,
+             L"https://{nginx}/dl/info/VLQSetup.msi", kUpdateTarget, "200"},
+        Case{"https_scheme_and_port", L"5.1", L"https://{nginx}:443/dl/info/update.ini", true, nullptr,
+             L"https://{nginx}:443/dl/info/VLQSetup.msi", kUpdateTarget, "200"},
         // The URL's own query stays, the time parameter follows it.
-        Case{"own_query", L"5.1", L"http://update.test/dl/info/update.ini?x=1", true, nullptr, kSetupUrl,
+        Case{"own_query", L"5.1", L"http://{nginx}/dl/info/update.ini?x=1", true, nullptr, kSetupUrl,
              "/dl/info/update.ini?x=1?p=", "200"},
-        Case{"missing_file", L"5.1", L"http://update.test/dl/info/absent.ini", false, kInfoNotFound, nullptr,
+        Case{"missing_file", L"5.1", L"http://{nginx}/dl/info/absent.ini", false, kInfoNotFound, nullptr,
              "/dl/info/absent.ini?p=", "404"},
-        Case{"redirect_not_followed", L"5.1", L"http://update.test/dl/info/moved.ini", false, kInfoNotFound, nullptr,
+        Case{"redirect_not_followed", L"5.1", L"http://{nginx}/dl/info/moved.ini", false, kInfoNotFound, nullptr,
              "/dl/info/moved.ini?p=", "302"},
-        Case{"server_error", L"5.1", L"http://update.test/dl/info/broken.ini", false, kInfoNotFound, nullptr,
+        Case{"server_error", L"5.1", L"http://{nginx}/dl/info/broken.ini", false, kInfoNotFound, nullptr,
              "/dl/info/broken.ini?p=", "500"},
-        Case{"server_root", L"5.1", L"http://update.test", false, kInfoNotFound, nullptr, "/?p=", "404"},
+        Case{"server_root", L"5.1", L"http://{nginx}", false, kInfoNotFound, nullptr, "/?p=", "404"},
         Case{"unresolvable_host", L"5.1", L"http://missing.invalid/dl/info/update.ini", false, kConnectionProblem,
              nullptr, nullptr, nullptr},
-        Case{"nothing_listening", L"5.1", L"http://closed.test/dl/info/update.ini", false, kInfoNotFound, nullptr,
+        Case{"nothing_listening", L"5.1", L"http://{closed}/dl/info/update.ini", false, kInfoNotFound, nullptr,
              nullptr, nullptr},
-        Case{"empty_file", L"5.1", L"http://update.test/dl/info/empty.ini", false, kInfoNotFound, nullptr,
+        Case{"empty_file", L"5.1", L"http://{nginx}/dl/info/empty.ini", false, kInfoNotFound, nullptr,
              "/dl/info/empty.ini?p=", "200"},
-        Case{"version_missing", L"5.1", L"http://update.test/dl/info/noversion.ini", false, kInfoNotFound, nullptr,
+        Case{"version_missing", L"5.1", L"http://{nginx}/dl/info/noversion.ini", false, kInfoNotFound, nullptr,
              "/dl/info/noversion.ini?p=", "200"},
-        Case{"utf8_body", L"5.1", L"http://update.test/dl/info/utf8.ini", true, nullptr,
-             L"http://update.test/dl/info/Caf%C3%A9.msi", "/dl/info/utf8.ini?p=", "200"},
-        Case{"body_not_utf8", L"5.1", L"http://update.test/dl/info/latin1.ini", false, kInfoNotFound, nullptr,
+        Case{"utf8_body", L"5.1", L"http://{nginx}/dl/info/utf8.ini", true, nullptr,
+             L"http://{nginx}/dl/info/Caf%C3%A9.msi", "/dl/info/utf8.ini?p=", "200"},
+        Case{"body_not_utf8", L"5.1", L"http://{nginx}/dl/info/latin1.ini", false, kInfoNotFound, nullptr,
              "/dl/info/latin1.ini?p=", "200"},
-        Case{"body_at_cap", L"5.1", L"http://update.test/dl/info/atcap.ini", true, nullptr, kSetupUrl,
+        Case{"body_at_cap", L"5.1", L"http://{nginx}/dl/info/atcap.ini", true, nullptr, kSetupUrl,
              "/dl/info/atcap.ini?p=", "200"},
-        Case{"body_above_cap", L"5.1", L"http://update.test/dl/info/abovecap.ini", false, kInfoNotFound, nullptr,
+        Case{"body_above_cap", L"5.1", L"http://{nginx}/dl/info/abovecap.ini", false, kInfoNotFound, nullptr,
              "/dl/info/abovecap.ini?p=", "200"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -11,7 +11,7 @@
 #include "utilities/net/httpget.h"
 #include "update/updatefetch.h"
 #include "tests/support/loopback_server.h"
-#include "update_check_support.h"
+#include "tests/support/update_check_support.h"
 #include "utilities/net/httpget.h"
 
 namespace {
@@ -20,9 +20,10 @@ using namespace update_check_test;
 using rig::Connection;
 using rig::LoopbackServer;
 
-const char kRawAddress[] = "127.0.0.3";  // raw.test in the hosts file
+using rig::hosts::kRawAddress;
 const int kHttpPort = 80;
-const wchar_t kRawUrl[] = L"http://raw.test/a/info.ini";
+const std::wstring kRawUrl = TestUrl(L"http://{raw}/a/info.ini");
+const std::wstring kRawSetupUrl = TestUrl(L"http://{raw}/a/VLQSetup.msi");
 
 const std::string kInfo = "[SETUP]\r\nUpdate file=VLQSetup.msi\r\nVersionNumber=5.2\r\n";
 
@@ -70,7 +71,7 @@ TEST(UpdateCheckRequest, IsAPlainGetWithTheTimeAndTheContentTypeHeader) {
     EXPECT_TRUE(EndsInTimeBetween(requestLine.substr(0, requestLine.size() - suffix.size()), "GET /a/info.ini?p=",
                                   run.startTime, run.endTime))
         << requestLine;
-    EXPECT_TRUE(HasLine(request, "Host: raw.test")) << request;
+    EXPECT_TRUE(HasLine(request, std::string("Host: ") + rig::hosts::kRawHost)) << request;
     EXPECT_TRUE(HasLine(request, "Content-type: text/html; charset=utf-8")) << request;
 }
 
@@ -87,7 +88,7 @@ TEST(UpdateCheckReply, ArrivingByteByByteIsReadWhole) {
         kRawAddress, kHttpPort);
     const CheckRun run = RunCheck(L"5.1", kRawUrl);
     EXPECT_TRUE(run.result);
-    EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
+    EXPECT_EQ(run.setupUrl, kRawSetupUrl);
     EXPECT_TRUE(run.messages.empty());
 }
 
@@ -137,6 +138,21 @@ TEST(UpdateCheckReply, SilenceAfterTheHeadersEndsTheBody) {
         [&](Connection& c) {
             c.ReadRequest();
             c.Send("HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo);
+            c.WaitForPeerClose(std::chrono::seconds(60));
+        },
+        kRawAddress, kHttpPort);
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
+    EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
+    EXPECT_EQ(fetch.text, Widen(kInfo));
+}
+
+TEST(UpdateCheckReply, SilenceInsideACharacterOfABodyWithoutLengthKeepsTheWholeOnes) {
+    // No length: the body ends where the server closes, and this server never
+    // does. The wait that times out cuts the body, inside a character.
+    LoopbackServer server(
+        [&](Connection& c) {
+            c.ReadRequest();
+            c.Send("HTTP/1.0 200 OK\r\n\r\n" + kInfo + "\xc5");
             c.WaitForPeerClose(std::chrono::seconds(60));
         },
         kRawAddress, kHttpPort);
@@ -203,7 +219,7 @@ TEST_P(UpdateCheckRawReply, EndsInItsOutcome) {
     const CheckRun run = RunCheck(L"5.1", kRawUrl);
     EXPECT_EQ(run.result, c.result);
     if (c.result) {
-        EXPECT_EQ(run.setupUrl, L"http://raw.test/a/VLQSetup.msi");
+        EXPECT_EQ(run.setupUrl, kRawSetupUrl);
         EXPECT_TRUE(run.messages.empty()) << Narrow(run.messages.front().text);
     } else {
         ASSERT_EQ(run.messages.size(), 1u);
@@ -225,6 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The length promises more than comes; what came is a complete file.
         RawReply{"cut_short_leaves_the_text_received_so_far",
                  "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo, true, nullptr, kInfo},
+        // Cut inside a character, it keeps the text up to the last whole one...
+        RawReply{"cut_short_inside_a_character_keeps_the_whole_ones",
+                 "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + kInfo + "\xe2\x82", true, nullptr, kInfo},
+        // ...but a whole body that ends inside one is no UTF-8 file, whether its
+        // length says where it ends or the server's close does.
+        RawReply{"whole_body_ending_inside_a_character", Reply(kInfo + "\xe2\x82"), false, kInfoNotFound, ""},
+        RawReply{"body_to_the_close_ending_inside_a_character",
+                 "HTTP/1.0 200 OK\r\n\r\n" + kInfo + "\xe2\x82", false, kInfoNotFound, ""},
         // Only the announced length is taken.
         RawReply{"bytes_past_the_length", Reply(kInfo) + "\xff\xfe garbage", true, nullptr},
         RawReply{"head_at_its_limit", HeadOfSize(kHttpMaxHeadBytes, kInfo) + kInfo, true, nullptr},

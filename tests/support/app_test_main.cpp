@@ -6,10 +6,12 @@
 #include <wx/init.h>
 
 #include "app/app.h"
+#include "tests/support/os.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CTessaLoomApp);
 
 int main(int argc, char** argv) {
+    rig::UseBinaryStandardOutput();
     ::testing::InitGoogleTest(&argc, argv);
     if (!wxEntryStart(argc, argv)) return 2;
     wxInitAllImageHandlers();

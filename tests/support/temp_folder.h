@@ -1,18 +1,19 @@
 // A folder of the test's own and the environment that names it: the one
 // fixture behind a private temporary folder (TMPDIR), Program Files
-// (ProgramFiles) and configuration home (XDG_CONFIG_HOME).
+// (ProgramFiles) and configuration home (XDG_CONFIG_HOME), on Linux and on Windows.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tests/support/os.h"
 
 namespace rig {
 
@@ -21,19 +22,9 @@ class EnvironmentOverride {
 public:
     EnvironmentOverride(const char* name, const std::optional<std::string>& value) : m_name(name) {
         if (const char* old = std::getenv(name)) m_old = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
+        SetEnvironment(name, value);
     }
-    ~EnvironmentOverride() {
-        if (m_old) {
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        } else {
-            ::unsetenv(m_name.c_str());
-        }
-    }
+    ~EnvironmentOverride() { SetEnvironment(m_name.c_str(), m_old); }
     EnvironmentOverride(const EnvironmentOverride&) = delete;
     EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
 
@@ -49,9 +40,17 @@ private:
 class TempFolder {
 public:
     explicit TempFolder(const char* variable = nullptr, const std::filesystem::path& below = {}) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessaloom-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
+        const std::filesystem::path parent = std::filesystem::temp_directory_path();
+        std::mt19937_64 random(static_cast<unsigned long long>(
+            std::chrono::steady_clock::now().time_since_epoch().count() ^ reinterpret_cast<std::uintptr_t>(this)));
+        // A name nobody holds yet: creating it is what takes it.
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const std::filesystem::path candidate = parent / ("tessaloom-test-" + std::to_string(random() % 1000000000));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) m_path = candidate;
+        }
+        if (m_path.empty()) throw std::runtime_error("no temporary folder in " + parent.string());
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all);
         if (variable) m_variable.emplace(variable, (below.empty() ? m_path : m_path / below).string());
     }
     ~TempFolder() {
@@ -64,6 +63,7 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     std::wstring WidePath() const { return m_path.wstring(); }
+    std::wstring File(const std::wstring& name) const { return (m_path / name).wstring(); }
 
     // Names in the folder, sorted.
     std::vector<std::string> Entries() const {

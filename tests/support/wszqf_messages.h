@@ -1,44 +1,32 @@
-// The web-service exchange of the "WSZQF" call as the tests write it by hand:
-// the request the client must send and the replies a service gives.
+// The web-service exchange of the "WSZQF" call as the tests write it: the
+// request the client must send and the replies a service gives, from the
+// templates the Python rig serves too (rig/shared.py).
 #pragma once
 
 #include <string>
 
+#include "tests/support/fill.h"
+#include "tests/support/shared.h"
+
 namespace rig {
 
+// A SOAP 1.2 reply body around `body`.
+inline std::string SoapEnvelope(const std::string& body) { return Fill<char>(soap::kSoapReply, {{"body", body}}); }
+
 // A SOAP 1.2 reply body whose "WSZQF" result element holds `result`.
-inline std::string SoapBody(const std::string& result) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-           "<soap:Body><WSZQFResponse xmlns=\"http://updates.tessaloom.example/\">"
-           "<WSZQFResult>" +
-           result +
-           "</WSZQFResult></WSZQFResponse></soap:Body></soap:Envelope>";
+inline std::string SoapBody(const std::string& result, const std::string& host = TESSALOOM_SERVICE_HOST) {
+    return Fill<char>(soap::kWszqfReply, {{"host", host}, {"result", result}});
 }
 
-// The body of the request for "WSZQF" with func=1 and param1=the product id, written out by hand.
+// The body of the request for "WSZQF" with func=1 and param1=the product id.
 inline std::string ExpectedWSZQFBody(const std::string& host) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-           "<soap12:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-           "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"
-           "  <soap12:Body>    <WSZQF xmlns=\"http://" +
-           host +
-           "/\">\r\n"
-           "<func>1</func>\r\n"
-           "<param1>R9-INS-S-Corvellan</param1>\r\n"
-           "    </WSZQF>  </soap12:Body></soap12:Envelope>";
+    return Fill<char>(soap::kWszqfRequestBody, {{"host", host}});
 }
 
 // The whole request; its body is 353 bytes plus the host's length.
 inline std::string ExpectedWSZQFRequest(const std::string& host) {
-    return "POST /zqdb.asmx HTTP/1.1\r\n"
-           "Host: " +
-           host +
-           " \r\n"
-           "Content-Type: application/soap+xml; charset=utf-8\r\n"
-           "Content-Length: " +
-           std::to_string(353 + host.size()) + "\r\n\r\n" + ExpectedWSZQFBody(host);
+    const std::string body = ExpectedWSZQFBody(host);
+    return Fill<char>(soap::kWszqfRequestHead, {{"host", host}, {"length", std::to_string(body.size())}}) + body;
 }
 
 }  // namespace rig

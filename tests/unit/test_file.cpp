@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "file_bytes.h"
+#include "tests/support/cexception.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "utilities/file.h"
 
@@ -16,16 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs `action` and reports whether it threw a CException (by pointer, as CFile does).
-bool ThrowsCException(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (CException* error) {
-        std::unique_ptr<CException> owned(error);
-        return true;
-    }
-    return false;
-}
+using rig::ThrowsCException;
 
 const std::string kHundredBytes = [] {
     std::string bytes;
@@ -52,7 +41,7 @@ protected:
 TEST_P(CFileFlags, OpenFollowsTheFlagsTable) {
     const FlagsCase& c = GetParam();
     const fs::path path = dir.Path() / "data.bin";
-    if (c.existsBefore) WriteFileBytes(path, kHundredBytes);
+    if (c.existsBefore) rig::WriteFileBytes(path, kHundredBytes);
 
     CFile file;
     ASSERT_EQ(file.Open(path.wstring().c_str(), c.flags), c.opens ? 1 : 0);
@@ -67,7 +56,7 @@ TEST_P(CFileFlags, OpenFollowsTheFlagsTable) {
         // A failed open leaves the object as a new one.
         EXPECT_TRUE(file.GetFileName().empty());
         if (c.existsBefore) {
-            EXPECT_EQ(ReadFileBytes(path), kHundredBytes);
+            EXPECT_EQ(rig::ReadFileBytes(path), kHundredBytes);
         }
         return;
     }
@@ -83,9 +72,9 @@ TEST_P(CFileFlags, OpenFollowsTheFlagsTable) {
     if (c.writable) {
         // Writing starts at the beginning and cuts nothing off.
         const std::string expected = c.sizeAfterOpen == 0 ? std::string("AB") : "AB" + kHundredBytes.substr(2);
-        EXPECT_EQ(ReadFileBytes(path), expected);
+        EXPECT_EQ(rig::ReadFileBytes(path), expected);
     } else if (c.existsBefore) {
-        EXPECT_EQ(ReadFileBytes(path), kHundredBytes);
+        EXPECT_EQ(rig::ReadFileBytes(path), kHundredBytes);
     }
 }
 
@@ -120,7 +109,7 @@ TEST_F(CFileOnDisk, WritesBytesUnchanged) {
         ASSERT_EQ(file.Open(path.wstring().c_str(), 4097), 1);
         file.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
-    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_EQ(rig::ReadFileBytes(path), bytes);
 }
 
 TEST_F(CFileOnDisk, ReadsBackWhatItWrote) {
@@ -155,7 +144,7 @@ TEST_F(CFileOnDisk, SeekOrigins) {
 }
 
 TEST_F(CFileOnDisk, GetLengthKeepsThePosition) {
-    WriteFileBytes(path, kHundredBytes);
+    rig::WriteFileBytes(path, kHundredBytes);
     CFile file;
     ASSERT_EQ(file.Open(path.wstring().c_str(), 0x0001), 1);
     EXPECT_EQ(file.Seek(37, CFile::begin), 37);
@@ -178,28 +167,18 @@ TEST_F(CFileOnDisk, SetLengthCutsAndReopensAtTheEnd) {
     EXPECT_EQ(file.GetLength(), 10);
     file.Write("XY", 2);
     file.Close();
-    EXPECT_EQ(ReadFileBytes(path), kHundredBytes.substr(0, 10) + "XY");
+    EXPECT_EQ(rig::ReadFileBytes(path), kHundredBytes.substr(0, 10) + "XY");
 }
 
 TEST_F(CFileOnDisk, SetLengthCanGrowTheFile) {
-    WriteFileBytes(path, "abc");
+    rig::WriteFileBytes(path, "abc");
     CFile file;
     ASSERT_EQ(file.Open(path.wstring().c_str(), 0x0002), 1);
     file.SetLength(8);
     ASSERT_TRUE(file.IsOpen());
     EXPECT_EQ(file.GetPosition(), 8);
     file.Close();
-    EXPECT_EQ(ReadFileBytes(path), std::string("abc\0\0\0\0\0", 8));
-}
-
-TEST_F(CFileOnDisk, SetLengthLeavesTheObjectClosedWhenTheFileIsGone) {
-    CFile file;
-    ASSERT_EQ(file.Open(path.wstring().c_str(), 0x1001), 1);
-    file.Write("abc", 3);
-    fs::remove(path);
-    file.SetLength(1);
-    EXPECT_FALSE(file.IsOpen());
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(rig::ReadFileBytes(path), std::string("abc\0\0\0\0\0", 8));
 }
 
 TEST_F(CFileOnDisk, ClosedObjectAnswersZeroAndWriteThrows) {
@@ -224,7 +203,7 @@ TEST_F(CFileOnDisk, ClosedObjectAnswersZeroAndWriteThrows) {
     file.Close();
     EXPECT_EQ(file.GetLength(), 0);
     EXPECT_TRUE(ThrowsCException([&] { file.Write("x", 1); }));
-    EXPECT_EQ(ReadFileBytes(path), "abc");
+    EXPECT_EQ(rig::ReadFileBytes(path), "abc");
 }
 
 TEST_F(CFileOnDisk, WriteWithoutBufferThrows) {
@@ -242,34 +221,7 @@ TEST_F(CFileOnDisk, OpenOnAnOpenObjectKeepsTheFirstFile) {
     EXPECT_EQ(file.GetFileName(), path.wstring());
     file.Write("k", 1);
     file.Close();
-    EXPECT_EQ(ReadFileBytes(path), "k");
-}
-
-TEST(CFileWriteFailure, FailedWriteThrowsAndKeepsThrowing) {
-    CFile file;
-    ASSERT_EQ(file.Open(L"/dev/full", 0x0001), 1);
-    // A small write waits in the stream's buffer; handing it over fails.
-    EXPECT_FALSE(ThrowsCException([&] { file.Write("x", 1); }));
-    EXPECT_TRUE(ThrowsCException([&] { file.Flush(); }));
-    EXPECT_TRUE(ThrowsCException([&] { file.Write("y", 1); }));
-}
-
-TEST(CFileWriteFailure, WriteLargerThanTheBufferThrowsAtOnce) {
-    CFile file;
-    ASSERT_EQ(file.Open(L"/dev/full", 0x0001), 1);
-    const std::string block(1 << 20, 'z');
-    EXPECT_TRUE(ThrowsCException([&] { file.Write(block.data(), static_cast<uint32_t>(block.size())); }));
-}
-
-TEST(RemovableDrive, GivesTheDrivePartAndNoRemovableDriveHere) {
-    std::wstring drive = L"unchanged";
-    EXPECT_FALSE(IsRemovableDrive(L"relative\\name.txt", drive));
-    EXPECT_EQ(drive, L"unchanged");
-    EXPECT_FALSE(IsRemovableDrive(L"/abs/name.txt", drive));
-    EXPECT_EQ(drive, L"unchanged");
-    // A drive part is handed out even though this system has no drive letters.
-    EXPECT_FALSE(IsRemovableDrive(L"a:\\setup.ini", drive));
-    EXPECT_EQ(drive, L"a:");
+    EXPECT_EQ(rig::ReadFileBytes(path), "k");
 }
 
 }  // namespace

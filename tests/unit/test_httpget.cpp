@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/narrow.h"
 #include "utilities/net/httpget.h"
 
 namespace {
@@ -14,7 +15,9 @@ struct StatusCase {
     bool success;
 };
 
-std::ostream& operator<<(std::ostream& os, const StatusCase& c) { return os << '"' << c.line << '"'; }
+std::ostream& operator<<(std::ostream& os, const StatusCase& c) {
+    return os << '"' << rig::Printable(std::string(c.line)) << '"';
+}
 
 class StatusLineTable : public ::testing::TestWithParam<StatusCase> {};
 
@@ -43,7 +46,9 @@ struct LengthCase {
     std::optional<long long> length;
 };
 
-std::ostream& operator<<(std::ostream& os, const LengthCase& c) { return os << '"' << c.head << '"'; }
+std::ostream& operator<<(std::ostream& os, const LengthCase& c) {
+    return os << '"' << rig::Printable(std::string(c.head)) << '"';
+}
 
 class ParseHttpContentLengthTable : public ::testing::TestWithParam<LengthCase> {};
 

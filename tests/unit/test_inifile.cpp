@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "utilities/inifile.h"
 
@@ -46,11 +46,12 @@ protected:
 
 TEST_P(IniReads, GiveTheExpectedValue) {
     const ReadCase& c = GetParam();
-    ::setenv("HOME", "/home/someone", 1);
-    ::setenv("TESSALOOM_SECRET", "leaked", 1);
-    ::setenv("TESSALOOM_NUMBER", "42", 1);
+    // What an expansion of the environment would put into the values.
+    const rig::EnvironmentOverride home("HOME", "/home/someone");
+    const rig::EnvironmentOverride secret("TESSALOOM_SECRET", "leaked");
+    const rig::EnvironmentOverride number("TESSALOOM_NUMBER", "42");
     const fs::path path = dir.Path() / "update.ini";
-    WriteFileBytes(path, c.content);
+    rig::WriteFileBytes(path, c.content);
 
     CIniFile ini(path.wstring(), L"");
     if (c.intDefault)
@@ -58,7 +59,7 @@ TEST_P(IniReads, GiveTheExpectedValue) {
     else
         EXPECT_EQ(ini.ReadString(c.section, c.key, L"<default>"), c.expectedText);
     // Reading never writes the file back.
-    EXPECT_EQ(ReadFileBytes(path), c.content);
+    EXPECT_EQ(rig::ReadFileBytes(path), c.content);
 }
 
 const char* const kSetup = "[SETUP]\nVersionNumber=5.2\n";
@@ -140,13 +141,13 @@ void ListKeys(CIniFile& ini) {
 
 TEST_F(IniKeys, ListedByNameIgnoringCase) {
     const std::string content = "[BANNERS]\nb=2\nA=1\nc=\n[BANNERS/nested]\nx=9\n[E]\n";
-    WriteFileBytes(path, content);
+    rig::WriteFileBytes(path, content);
     {
         CIniFile ini(path.wstring(), L"");
         ListKeys(ini);
     }
     // Selecting missing sections wrote nothing back.
-    EXPECT_EQ(ReadFileBytes(path), content);
+    EXPECT_EQ(rig::ReadFileBytes(path), content);
 }
 
 TEST_F(IniKeys, MissingFileReadsAsEmptyAndIsNotCreated) {
@@ -162,7 +163,7 @@ TEST_F(IniKeys, MissingFileReadsAsEmptyAndIsNotCreated) {
 }
 
 TEST_F(IniKeys, ReadOnceAtLoad) {
-    WriteFileBytes(path, "[S]\nk=first\n");
+    rig::WriteFileBytes(path, "[S]\nk=first\n");
     CIniFile ini(path.wstring(), L"S");
     // Later changes, even removal, are not seen until the next Load.
     fs::remove(path);
@@ -170,7 +171,7 @@ TEST_F(IniKeys, ReadOnceAtLoad) {
     EXPECT_FALSE(fs::exists(path));
 
     const fs::path other = dir.Path() / "other.ini";
-    WriteFileBytes(other, "[S]\nk=second\n");
+    rig::WriteFileBytes(other, "[S]\nk=second\n");
     ini.Load(other.wstring(), L"S");
     EXPECT_EQ(ini.ReadString(L"S", L"k", L""), L"second");
 }

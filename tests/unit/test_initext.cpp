@@ -58,6 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"CrLinesPastTheLimit", Repeat(L"\r", kIniMaxItems + 1), false},
         LimitCase{"LfCrIsTwoLineEnds", Repeat(L";\n\r", kIniMaxItems / 2) + L";", false},
         LimitCase{"CommentLinesPastTheLimit", Repeat(L"; x\n", kIniMaxItems + 1), false},
+        // A comment line costs one item, whatever it says and however it is
+        // introduced: a real file with many comments beside many keys is read.
+        LimitCase{"KeysAndHashCommentsAtTheLimit",
+                  Repeat(L"a=b\n", kIniMaxItems / 4) + Repeat(L"# note\n", kIniMaxItems / 2), true},
+        LimitCase{"KeysAndSemicolonCommentsAtTheLimit",
+                  Repeat(L"a=b\n", kIniMaxItems / 4) + Repeat(L"; note\n", kIniMaxItems / 2), true},
+        LimitCase{"IndentedCommentsWithSlashesAtTheLimit",
+                  Repeat(L"a=b\n", kIniMaxItems / 4) + Repeat(L" \t# http://h/a/b\n", kIniMaxItems / 2), true},
+        LimitCase{"KeysAndCommentsPastTheLimit",
+                  Repeat(L"a=b\n", kIniMaxItems / 4) + Repeat(L"# note\n", kIniMaxItems / 2) + L";", false},
         LimitCase{"LastLineWithoutEnd", Repeat(L"\n", kIniMaxItems - 1) + L";", true},
         // A key or section line also makes an entry or a section.
         LimitCase{"KeysAtTheLimit", Repeat(L"a=b\n", kIniMaxItems / 2), true},

@@ -1,11 +1,13 @@
-// The minimum-operating-system test against a range of Windows versions, and
-// the running system as this platform reports it.
+// The minimum-operating-system test against a range of Windows versions.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "platform/osversion.h"
+#include "tests/tables/osversion_cases.h"
 #include "utilities/osversion.h"
 
 namespace {
@@ -75,6 +77,11 @@ struct ParseCase {
     uint16_t major, minor, servicePack, bits;
 };
 
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) {
+    const std::wstring w(c.text);
+    return os << '"' << std::string(w.begin(), w.end()) << '"';
+}
+
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTable, ReadsEachField) {
@@ -96,48 +103,47 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseTable,
                                            ParseCase{L"99999999999", 65535, 1, 0, 32},
                                            ParseCase{L"-99999999999", 0, 1, 0, 32}));
 
-TEST(RunningSystem, ThisPlatformReportsWindows10On64Bits) {
-    EXPECT_TRUE(Is64BitOS());
-    EXPECT_TRUE(IsWindowsVersionAtLeast(10, 0, 0));
-    EXPECT_FALSE(IsWindowsVersionAtLeast(10, 0, 1));
-    EXPECT_FALSE(IsWindowsVersionAtLeast(10, 1, 0));
-    EXPECT_TRUE(IsOSVersionAtLeast(6, 1, 1, 64));
-    EXPECT_FALSE(IsOSVersionAtLeast(6, 1, 1, 65));
-    EXPECT_TRUE(IsOSAtLeast(L""));
-    EXPECT_TRUE(IsOSAtLeast(L"10,0,0,64"));
-    EXPECT_FALSE(IsOSAtLeast(L"10.0"));
-    EXPECT_FALSE(IsOSAtLeast(L"6,1,0,128"));
+// Stand-ins for the native version call: both fill the record as Windows 10
+// (10.0, service pack 9) would, when it has the size of the extended record;
+// the second then reports failure.
+int32_t ReportsWindows10(platform::OsVersionInfoEx* info) {
+    if (info->dwOSVersionInfoSize != sizeof(platform::OsVersionInfoEx)) return -1;
+    info->dwMajorVersion = 10;
+    info->dwMinorVersion = 0;
+    info->wServicePackMajor = 9;
+    return 0;
 }
 
-TEST(RunningSystem, NativeCallFillsAsMuchAsTheSizeAnnounces) {
-    const platform::RtlGetVersionFn call = platform::FindRtlGetVersion();
-    ASSERT_NE(call, nullptr);
-
-    platform::OsVersionInfoEx full{};
-    full.dwOSVersionInfoSize = sizeof(full);
-    full.wServicePackMajor = 7;
-    ASSERT_EQ(call(&full), 0);
-    EXPECT_EQ(full.dwMajorVersion, 10u);
-    EXPECT_EQ(full.dwMinorVersion, 0u);
-    EXPECT_GT(full.dwBuildNumber, 10000u);
-    EXPECT_EQ(full.dwPlatformId, 2u);
-    EXPECT_EQ(full.wServicePackMajor, 0);
-    EXPECT_EQ(full.dwOSVersionInfoSize, sizeof(full));
-
-    // The basic record stops before the service-pack fields.
-    platform::OsVersionInfoEx basic{};
-    basic.dwOSVersionInfoSize = 276;
-    basic.wServicePackMajor = 7;
-    ASSERT_EQ(call(&basic), 0);
-    EXPECT_EQ(basic.dwMajorVersion, 10u);
-    EXPECT_EQ(basic.wServicePackMajor, 7);
-
-    platform::OsVersionInfoEx tooSmall{};
-    tooSmall.dwOSVersionInfoSize = 12;
-    EXPECT_NE(call(&tooSmall), 0);
-    EXPECT_EQ(tooSmall.dwMajorVersion, 0u);
-    EXPECT_NE(call(nullptr), 0);
-    EXPECT_FALSE(platform::HasWineVersionExport());
+int32_t FillsTheRecordButFails(platform::OsVersionInfoEx* info) {
+    ReportsWindows10(info);
+    return static_cast<int32_t>(0xC0000001u);  // STATUS_UNSUCCESSFUL
 }
+
+struct NativeCallCase {
+    const char* name;
+    platform::RtlGetVersionFn call;
+    bool meets;
+};
+
+void PrintTo(const NativeCallCase& c, std::ostream* os) { *os << c.name; }
+
+class NativeVersionCall : public ::testing::TestWithParam<NativeCallCase> {};
+
+TEST_P(NativeVersionCall, OnlyASystemThatAnswersMeetsAMinimum) {
+    const NativeCallCase& c = GetParam();
+    for (const wchar_t* minimum : kMinimumsEverySystemMeets) {
+        const std::wstring text(minimum);
+        SCOPED_TRACE('"' + std::string(text.begin(), text.end()) + '"');
+        EXPECT_EQ(ReportedSystemMeetsMinimum(c.call, ParseOSMinimum(minimum)), c.meets);
+    }
+    EXPECT_EQ(ReportedSystemMeetsWindowsVersion(c.call, 0, 0, 0), c.meets);
+    EXPECT_EQ(ReportedSystemMeetsWindowsVersion(c.call, 10, 0, 9), c.meets);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, NativeVersionCall,
+                         ::testing::Values(NativeCallCase{"Answers", &ReportsWindows10, true},
+                                           NativeCallCase{"Missing", nullptr, false},
+                                           NativeCallCase{"Fails", &FillsTheRecordButFails, false}),
+                         [](const ::testing::TestParamInfo<NativeCallCase>& info) { return info.param.name; });
 
 }  // namespace

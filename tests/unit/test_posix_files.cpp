@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
-#include "file_bytes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +49,7 @@ TEST(PlatformFiles, CreateNewFileIsExclusiveAndOwnerOnly) {
     EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "folder").c_str()), platform::NewFileOutcome::kExists);
 
     // Links are refused, whether their target exists or not; no target is made.
-    WriteFileBytes(dir.Path() / "target", "keep");
+    rig::WriteFileBytes(dir.Path() / "target", "keep");
     fs::create_symlink(dir.Path() / "target", dir.Path() / "link");
     fs::create_symlink(dir.Path() / "nowhere", dir.Path() / "dangling");
     EXPECT_EQ(platform::CreateNewFile(Wide(dir.Path() / "link").c_str()), platform::NewFileOutcome::kExists);
@@ -66,7 +66,7 @@ TEST(PlatformFiles, TruncateDeleteCommit) {
     rig::TempFolder dir{"TMPDIR"};
     const fs::path file = dir.Path() / "data.bin";
     const fs::path missing = dir.Path() / "missing.bin";
-    WriteFileBytes(file, std::string(100, 'x'));
+    rig::WriteFileBytes(file, std::string(100, 'x'));
 
     EXPECT_TRUE(platform::TruncateFile(Wide(file).c_str(), 10));
     EXPECT_EQ(fs::file_size(file), 10u);

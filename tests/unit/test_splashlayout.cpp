@@ -50,6 +50,8 @@ struct FillCase {
     int width;
 };
 
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.percentage << " % at " << c.scale * 100 << " %"; }
+
 class SplashFillTest : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(SplashFillTest, TruncatesTheFillTowardZero) {

@@ -13,6 +13,8 @@ namespace {
 
 using rig::Narrow;
 
+constexpr HttpBodyEnd kBrokeOff = HttpBodyEnd::kBrokeOff;
+
 // The number after "?p=" in a composed URL, or -1.
 long long TimeParameter(const std::wstring& url, const std::wstring& prefix) {
     if (url.compare(0, prefix.size(), prefix) != 0) return -1;
@@ -50,6 +52,7 @@ struct BodyCase {
     std::string body;
     bool ok;
     std::wstring text;
+    HttpBodyEnd end = HttpBodyEnd::kWhole;
 };
 
 std::ostream& operator<<(std::ostream& os, const BodyCase& c) { return os << c.name; }
@@ -58,7 +61,7 @@ class DecodeBodyTable : public ::testing::TestWithParam<BodyCase> {};
 
 TEST_P(DecodeBodyTable, DecodesStrictUtf8) {
     const BodyCase& c = GetParam();
-    const std::optional<std::wstring> text = DecodeUpdateInfoBody(c.body);
+    const std::optional<std::wstring> text = DecodeUpdateInfoBody(c.body, c.end);
     EXPECT_EQ(text.has_value(), c.ok);
     EXPECT_EQ(text.value_or(L""), c.text);
 }
@@ -89,6 +92,26 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"first_four_byte_form", "\xf0\x90\x80\x80", true, L"\U00010000"},
         BodyCase{"last_code_point", "\xf4\x8f\xbf\xbf", true, L"\U0010FFFF"},
         BodyCase{"cut_sequence_at_end", "VersionNumber=5.2\xc5", false, L""},
+        // A body that broke off keeps its text up to the last whole character;
+        // whatever else is not UTF-8 still empties it.
+        BodyCase{"broke_off_in_two_byte_form", "VersionNumber=5.2\xc5", true, L"VersionNumber=5.2", kBrokeOff},
+        BodyCase{"broke_off_in_three_byte_form", "a\xe2\x82", true, L"a", kBrokeOff},
+        BodyCase{"broke_off_after_its_lead", "a\xe2", true, L"a", kBrokeOff},
+        BodyCase{"broke_off_in_four_byte_form", "a\xf0\x9f\x98", true, L"a", kBrokeOff},
+        BodyCase{"broke_off_in_first_three_byte_form", "a\xe0\xa0", true, L"a", kBrokeOff},
+        BodyCase{"broke_off_in_last_code_point", "a\xf4\x8f\xbf", true, L"a", kBrokeOff},
+        BodyCase{"broke_off_in_its_only_character", "\xf0\x90", true, L"", kBrokeOff},
+        BodyCase{"broke_off_between_characters", "a\xc5\x81", true, L"a\u0141", kBrokeOff},
+        BodyCase{"broke_off_inside_after_bad_byte", "Caf\xe9\xc5", false, L"", kBrokeOff},
+        BodyCase{"broke_off_after_lone_continuation", "a\x80", false, L"", kBrokeOff},
+        BodyCase{"broke_off_after_overlong_lead", "a\xc0", false, L"", kBrokeOff},
+        BodyCase{"broke_off_in_overlong_three_byte_form", "a\xe0\x9f", false, L"", kBrokeOff},
+        BodyCase{"broke_off_in_encoded_surrogate", "a\xed\xa0", false, L"", kBrokeOff},
+        BodyCase{"broke_off_in_overlong_four_byte_form", "a\xf0\x8f", false, L"", kBrokeOff},
+        BodyCase{"broke_off_above_unicode", "a\xf4\x90", false, L"", kBrokeOff},
+        BodyCase{"broke_off_after_lead_byte_f5", "a\xf5", false, L"", kBrokeOff},
+        BodyCase{"broke_off_after_four_continuations", "a\xf0\x9f\x98\x80\x80", false, L"", kBrokeOff},
+        BodyCase{"broke_off_above_cap", std::string(kUpdateInfoMaxBytes + 1, 'a'), false, L"", kBrokeOff},
         BodyCase{"at_cap", std::string(kUpdateInfoMaxBytes, 'a'), true, std::wstring(kUpdateInfoMaxBytes, L'a')},
         BodyCase{"above_cap", std::string(kUpdateInfoMaxBytes + 1, 'a'), false, L""}),
     [](const ::testing::TestParamInfo<BodyCase>& info) { return std::string(info.param.name); });

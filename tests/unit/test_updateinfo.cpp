@@ -1,15 +1,16 @@
 // The update-info parse through its real temporary file, INI reader and OS test
 // (this platform reports 64-bit Windows 10.0).
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/narrow.h"
+#include "tests/support/os.h"
 #include "tests/support/temp_folder.h"
 #include "update/updateinfo.h"
 
@@ -135,6 +136,10 @@ struct UrlCase {
     const wchar_t* expected;
 };
 
+std::ostream& operator<<(std::ostream& os, const UrlCase& c) {
+    return os << rig::Narrow(c.infoUrl) << " + \"" << rig::Narrow(c.updateFile) << '"';
+}
+
 class MakeDownloadURLTable : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(MakeDownloadURLTable, KeepsTheFolderAndAddsTheTrimmedName) {
@@ -157,6 +162,8 @@ struct BrowserUrlCase {
     std::wstring url;
     std::wstring expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const BrowserUrlCase& c) { return os << c.name; }
 
 class EncodeURLForBrowserTable : public ::testing::TestWithParam<BrowserUrlCase> {};
 
@@ -182,6 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrowserUrlCase{"PercentStartingNoEscape", L"http://h/100%/%g1/%2/%", L"http://h/100%25/%25g1/%252/%25"},
         BrowserUrlCase{"NonAsciiAsUtf8", L"http://h/caf\u00e9/\u20ac/\U0001F600",
                        L"http://h/caf%C3%A9/%E2%82%AC/%F0%9F%98%80"},
+        // The last and first character of each length of UTF-8 form.
+        BrowserUrlCase{"OneAndTwoByteForms", L"http://h/\x7f\x80", L"http://h/%7F%C2%80"},
+        BrowserUrlCase{"TwoAndThreeByteForms", L"http://h/\u07ff\u0800", L"http://h/%DF%BF%E0%A0%80"},
+        BrowserUrlCase{"ThreeAndFourByteForms", L"http://h/\uffff\U00010000", L"http://h/%EF%BF%BF%F0%90%80%80"},
         BrowserUrlCase{"Empty", L"", L""}),
     [](const ::testing::TestParamInfo<BrowserUrlCase>& info) { return std::string(info.param.name); });
 
@@ -231,26 +242,12 @@ TEST_F(WriteTempIni, WritesTheBytesToANewTemporaryFile) {
     std::wstring path;
     ASSERT_TRUE(WriteTempIniFile(text, path));
     EXPECT_EQ(path, dir.WidePath() + L"/qzt00001.ini");
-    std::ifstream in(fs::path(path), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = rig::ReadFileBytes(fs::path(path));
     EXPECT_EQ(bytes, TempIniBytes(text));
-    EXPECT_EQ(bytes.size(), text.size() + 1);
-}
-
-TEST_F(WriteTempIni, NoUsableFolderFailsTheParse) {
-    ::setenv("TMPDIR", "/proc", 1);
-    std::wstring path;
-    EXPECT_FALSE(WriteTempIniFile(kMinimal, path));
-    EXPECT_EQ(path, L"");
-
-    std::wstring version = L"stale", url;
-    int rotationTime = 0;
-    std::vector<std::wstring> banners;
-    bool osTooOld = true;
-    EXPECT_FALSE(ParseUpdateInfo(kMinimal, kInfoUrl, version, url, rotationTime, banners, osTooOld));
-    EXPECT_FALSE(osTooOld);
-    EXPECT_EQ(rotationTime, 60);
-    EXPECT_EQ(version, L"stale");
+    // U+1F600 is two UTF-16 units and the copy holds a byte for each: one more
+    // than the text's characters where wchar_t holds it whole (Linux), as many
+    // as there are where it holds the two units (Windows).
+    EXPECT_EQ(bytes.size(), text.size() + (rig::RunsOnWindows() ? 0 : 1));
 }
 
 // The copy is read back from where it was written, though a relative TMPDIR
@@ -259,12 +256,12 @@ TEST_F(WriteTempIni, ARelativeTemporaryFolderIsTheWorkingFolders) {
     const fs::path home = dir.Path() / "home", working = dir.Path() / "working";
     for (const fs::path& base : {home, working}) fs::create_directories(base / "tmp");
     // What the INI reader would find if it looked from the home folder.
-    std::ofstream(home / "tmp" / "qzt00001.ini") << "[SETUP]\nUpdate file=Planted.msi\nVersionNumber=9.9\n";
-    const std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ASSERT_TRUE(rig::WriteFileBytes(home / "tmp" / "qzt00001.ini",
+                                    "[SETUP]\nUpdate file=Planted.msi\nVersionNumber=9.9\n"));
+    const rig::EnvironmentOverride homeHere("HOME", home.string());
+    const rig::EnvironmentOverride relative("TMPDIR", std::string("tmp"));
     const fs::path oldWorking = fs::current_path();
-    ::setenv("HOME", home.c_str(), 1);
     fs::current_path(working);
-    ::setenv("TMPDIR", "tmp", 1);
 
     std::wstring version, url;
     int rotationTime = 0;
@@ -272,7 +269,6 @@ TEST_F(WriteTempIni, ARelativeTemporaryFolderIsTheWorkingFolders) {
     bool osTooOld = false;
     const bool ok = ParseUpdateInfo(kMinimal, kInfoUrl, version, url, rotationTime, banners, osTooOld);
     fs::current_path(oldWorking);
-    ::setenv("HOME", oldHome.c_str(), 1);
 
     EXPECT_TRUE(ok);
     EXPECT_EQ(version, L"5.2");
@@ -280,69 +276,5 @@ TEST_F(WriteTempIni, ARelativeTemporaryFolderIsTheWorkingFolders) {
     EXPECT_TRUE(fs::is_empty(working / "tmp")) << "the copy was not removed";
     EXPECT_TRUE(fs::exists(home / "tmp" / "qzt00001.ini"));
 }
-
-// Caps the size of files this process may write, so that writing the copy fails
-// part way; the signal the kernel would send instead of the error is ignored.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-struct FailingWriteCase {
-    const char* name;
-    size_t paddingBytes;  // a large copy fails inside Write, a small one when it is handed over
-};
-
-std::ostream& operator<<(std::ostream& os, const FailingWriteCase& c) { return os << c.name; }
-
-class FailingWrite : public ::testing::TestWithParam<FailingWriteCase> {
-protected:
-    rig::TempFolder dir{"TMPDIR"};
-};
-
-TEST_P(FailingWrite, FailsTheParseAndRemovesThePartialCopy) {
-    const std::wstring text = kMinimal + L"[PAD]\nx=" + std::wstring(GetParam().paddingBytes, L'p') + L"\n";
-    std::wstring version = L"stale", url;
-    int rotationTime = 0;
-    std::vector<std::wstring> banners;
-    bool osTooOld = true;
-    bool ok = true;
-    {
-        // The whole SETUP section fits, so only a write error that is noticed
-        // can fail the parse.
-        FileSizeLimit limit(TempIniBytes(kMinimal).size());
-        ok = ParseUpdateInfo(text, kInfoUrl, version, url, rotationTime, banners, osTooOld);
-    }
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(osTooOld);
-    EXPECT_EQ(rotationTime, 60);
-    EXPECT_EQ(version, L"stale");
-    EXPECT_TRUE(dir.Entries().empty()) << "temporary file left behind";
-
-    // The same text parses once the file may grow.
-    EXPECT_TRUE(ParseUpdateInfo(text, kInfoUrl, version, url, rotationTime, banners, osTooOld));
-    EXPECT_EQ(version, L"5.2");
-    EXPECT_TRUE(dir.Entries().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, FailingWrite,
-                         ::testing::Values(FailingWriteCase{"Small", 10}, FailingWriteCase{"Large", 200000}),
-                         [](const ::testing::TestParamInfo<FailingWriteCase>& info) {
-                             return std::string(info.param.name);
-                         });
 
 }  // namespace

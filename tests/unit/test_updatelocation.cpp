@@ -4,14 +4,21 @@
 #include <string>
 
 #include "app/updatelocation.h"
+#include "tests/support/narrow.h"
+#include "tests/support/os.h"
 #include "tests/tables/ansi_cases.h"
 
 namespace {
 
 TEST(UpdateLocationFromReply, TakesFieldTwoWhenTheStatusIsOk) {
+    // Fields are trimmed of white space as the platform's standard library
+    // classifies it: the Windows run-time counts U+00A0 (no-break space, the
+    // byte A0 of code page 1252) as white space, glibc's C locale does not.
+    // Where the two differ a row gives the Windows answer too.
     struct Case {
         const wchar_t* reply;
         const wchar_t* expected;
+        const wchar_t* onWindows = nullptr;
     };
     const Case cases[] = {
         {L"OK|x|http://h.example/info.ini", L"http://h.example/info.ini"},
@@ -29,8 +36,16 @@ TEST(UpdateLocationFromReply, TakesFieldTwoWhenTheStatusIsOk) {
         {L"OK|x|", L""},
         {L"OK|x|   ", L""},
         {L"", L""},
+        // Glibc: the status is no "OK" and the user hears of a connection
+        // problem; Windows: the setup is offered.
+        {L"OK\u00a0|x|http://h.example/info.ini", L"", L"http://h.example/info.ini"},
+        {L"OK|x|\u00a0http://h.example/info.ini\u00a0", L"\u00a0http://h.example/info.ini\u00a0",
+         L"http://h.example/info.ini"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UpdateLocationFromReply(c.reply), c.expected) << c.reply;
+    for (const Case& c : cases) {
+        const wchar_t* expected = rig::RunsOnWindows() && c.onWindows ? c.onWindows : c.expected;
+        EXPECT_EQ(UpdateLocationFromReply(c.reply), expected) << rig::Narrow(c.reply);
+    }
 }
 
 TEST(WidenServiceReply, ReadsBytesAsWindows1252NotUtf8) {

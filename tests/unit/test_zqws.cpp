@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <ostream>
 #include <string>
 
@@ -41,11 +42,7 @@ struct Behaviour {
 
 std::string Reply(const std::string& body) { return HttpReply(LengthField(body.size()), body); }
 
-std::string WithResult(const std::string& inner) {
-    return "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
-           "<soap:Body><WSZQFResponse>" +
-           inner + "</WSZQFResponse></soap:Body></soap:Envelope>";
-}
+std::string WithResult(const std::string& inner) { return SoapEnvelope("<WSZQFResponse>" + inner + "</WSZQFResponse>"); }
 
 std::string Chunked(const std::string& body) {
     char size[16];
@@ -195,6 +192,23 @@ TEST(ZQWSExchange, HeaderThatNeverEndsIsCutOffByTheCap) {
     }
     EXPECT_TRUE(clientLeft);
     EXPECT_LT(sent, kGiveUpAfter);
+}
+
+TEST(ZQWSExchange, ARequestTheSystemTakesOnlyPartOfGivesNothingAndNoMoreIsSent) {
+    // A parameter far larger than the socket buffers hold; the server answers at
+    // once, but reads nothing for a second.
+    const std::string value(32u << 20, 'v');
+    std::promise<size_t> received;
+    LoopbackServer server([&](Connection& c) {
+        size_t count = 0;
+        if (c.Send(Reply(kGood)) && c.Pause(std::chrono::seconds(1)))
+            c.WaitForPeerClose(std::chrono::seconds(60), &count);
+        received.set_value(count);
+    });
+    CZQWS client("127.0.0.1", server.Port(), kShort);
+    client.AddParam("func", value);
+    EXPECT_EQ(client.CallMethod("WSZQF"), "");
+    EXPECT_LT(received.get_future().get(), value.size());
 }
 
 TEST(ZQWSExchange, RefusedPortGivesNothing) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/loopback_server.h"
@@ -167,5 +169,49 @@ TEST(ZQWSRequest, PlaceholdersInParametersAreFilledFromTheEndpointNotTheHeader) 
     EXPECT_NE(body.find("<b>?length?</b>\r\n"), std::string::npos);
     EXPECT_EQ(request.substr(0, 24), "POST /p HTTP/1.1\r\nHost: ");
 }
+
+// The order of the replacements shows where a value holds another
+// placeholder: each replacement fills the placeholders that the ones before
+// it inserted, and none of the later ones. The header takes the host, then the
+// path, then (once the body is done) the length; the body takes the host, then
+// the method, then the namespace.
+struct OrderCase {
+    const char* name;
+    std::string host;
+    std::string path;
+    std::string xmlNamespace;
+    std::string method;
+    std::vector<std::pair<std::string, std::string>> params;
+    std::string expected;  // a piece of the request
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
+class PlaceholderOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(PlaceholderOrder, FillsWhatEarlierReplacementsInserted) {
+    const OrderCase& c = GetParam();
+    const std::string request = ZQWSBuildRequest(c.host, c.path, c.xmlNamespace, c.method, c.params);
+    EXPECT_NE(request.find(c.expected), std::string::npos) << request;
+}
+
+// The body length of a request for the method "M" in the namespace "n" with
+// the one parameter a = "xy" (282 bytes, twice the method, the namespace, and
+// twice the name, the value and 7 for the parameter).
+const std::string kLength = std::to_string(282 + 2 * 1 + 1 + (2 * 1 + 2 + 7));
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, PlaceholderOrder,
+    ::testing::Values(
+        OrderCase{"HostBeforePath", "h?post?", "/p", "n", "M", {}, "POST /p HTTP/1.1\r\nHost: h/p \r\n"},
+        OrderCase{"PathAfterHost", "h", "/?host?", "n", "M", {}, "POST /?host? HTTP/1.1\r\nHost: h \r\n"},
+        OrderCase{"LengthAfterHostAndPath", "h?length?", "/?length?", "n", "M", {{"a", "xy"}},
+                  "POST /" + kLength + " HTTP/1.1\r\nHost: h" + kLength + " \r\n"},
+        OrderCase{"HostBeforeMethodInTheBody", "h?func?", "/p", "n", "M", {{"a", "?host?"}}, "<a>hM</a>\r\n"},
+        OrderCase{"HostBeforeNamespaceInTheBody", "h?xmlns?", "/p", "n", "M", {{"a", "?host?"}}, "<a>hn</a>\r\n"},
+        OrderCase{"MethodBeforeNamespace", "h", "/p", "n", "M?xmlns?", {},
+                  "    <Mn xmlns=\"n\">\r\n    </Mn>  </soap12:Body>"},
+        OrderCase{"NamespaceLast", "h", "/p", "n?func??host?", "M", {}, "    <M xmlns=\"n?func??host?\">\r\n"}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,8 +14,7 @@ import xml.etree.ElementTree as ET
 
 import pefile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import program_dlls  # noqa: E402
+import program_dlls
 
 # Imported libraries that the manifest's assemblies bring, with the assembly.
 MANIFEST_DLLS = {"comctl32.dll": "Microsoft.Windows.Common-Controls"}

@@ -43,12 +43,11 @@ public:
 
 }  // namespace
 
-// What wxIMPLEMENT_APP would write, with the program's own wxGetApp: the
-// application object is the program's, with a start-up of its own.
+// What wxIMPLEMENT_APP would write (wxGetApp from tests/support/app_stub.cpp):
+// the application object is the program's, with a start-up of its own.
 wxAppConsole* wxCreateApp() {
     wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "dialog check");
     return new DialogCheckApp;
 }
 wxAppInitializer wxTheAppInitializer(static_cast<wxAppInitializerFunction>(wxCreateApp));
-CTessaLoomApp& wxGetApp() { return *static_cast<CTessaLoomApp*>(wxApp::GetInstance()); }
 wxIMPLEMENT_WXWIN_MAIN

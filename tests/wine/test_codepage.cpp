@@ -8,7 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/win32/windows_api.h"
-#include "tables/ansi_cases.h"
+#include "tests/tables/ansi_cases.h"
 
 namespace {
 

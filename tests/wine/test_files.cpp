@@ -6,28 +6,19 @@
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/files.h"
-#include "scratch.h"
-#include "support/narrow.h"
-#include "tables/splitpath_cases.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/narrow.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tables/splitpath_cases.h"
 #include "utilities/file.h"
+#include "win32_probe.h"
 
 namespace {
 
 using rig::Narrow;
-
-std::string ReadAll(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::wstring& path, const std::string& content) {
-    std::ofstream out(std::filesystem::path(path), std::ios::binary);
-    out << content;
-}
 
 // Each table runs as one test: under Wine every test process costs a start-up.
 TEST(WineSplitPath, GivesEveryPart) {
@@ -86,7 +77,7 @@ TEST(WineFiles, DriveTypes) {
 TEST(WineFiles, AFileOnDriveAIsOnAFloppyAndClosesThroughTheCommit) {
     ASSERT_EQ(platform::GetDriveType(L"A:\\"), platform::kDriveRemovable) << kFloppySetUp;
     const std::wstring path = L"a:\\tessaloom-floppy.ini";
-    const std::filesystem::path onHost(wine_test::HostPath(std::string(TESSALOOM_WINE_BINARY_DIR) +
+    const std::filesystem::path onHost(probe::HostPath(std::string(TESSALOOM_WINE_BINARY_DIR) +
                                                            "/floppy-a/tessaloom-floppy.ini"));
     std::filesystem::remove(onHost);
 
@@ -96,10 +87,10 @@ TEST(WineFiles, AFileOnDriveAIsOnAFloppyAndClosesThroughTheCommit) {
     file.Write("[SETUP]\n", 8);
     file.Close();
     EXPECT_TRUE(IsOnFloppyDrive(file));
-    EXPECT_EQ(ReadAll(onHost.wstring()), "[SETUP]\n");
+    EXPECT_EQ(rig::ReadFileBytes(onHost), "[SETUP]\n");
     // A second Close only commits again.
     file.Close();
-    EXPECT_EQ(ReadAll(onHost.wstring()), "[SETUP]\n");
+    EXPECT_EQ(rig::ReadFileBytes(onHost), "[SETUP]\n");
 
     EXPECT_TRUE(platform::CommitFile(path.c_str()));
     EXPECT_TRUE(platform::DeleteFile(path.c_str()));
@@ -107,7 +98,7 @@ TEST(WineFiles, AFileOnDriveAIsOnAFloppyAndClosesThroughTheCommit) {
 }
 
 TEST(WineFiles, AFileOnDriveCIsNotOnAFloppy) {
-    wine_test::ScratchFolder scratch;
+    rig::TempFolder scratch;
     const std::wstring path = scratch.File(L"on-c.ini");
     ASSERT_EQ(std::towupper(path[0]), L'C') << Narrow(path);
     CFile file;
@@ -124,7 +115,7 @@ TEST(WineFiles, AFileOnDriveCIsNotOnAFloppy) {
 }
 
 TEST(WineFiles, SetLengthPastFourGibibytesAndBack) {
-    wine_test::ScratchFolder scratch;
+    rig::TempFolder scratch;
     const std::wstring path = scratch.File(L"sparse.bin");
     CFile file;
     ASSERT_EQ(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite), 1);
@@ -149,11 +140,11 @@ TEST(WineFiles, SetLengthPastFourGibibytesAndBack) {
     EXPECT_EQ(file.GetLength(), 4);
     EXPECT_EQ(file.GetPosition(), 4);
     file.Close();
-    EXPECT_EQ(ReadAll(path), "0123");
+    EXPECT_EQ(rig::ReadFileBytes(std::filesystem::path(path)), "0123");
 }
 
 TEST(WineFiles, AFailedTruncationLeavesTheObjectClosedAndTheFileAsItWas) {
-    wine_test::ScratchFolder scratch;
+    rig::TempFolder scratch;
     EXPECT_FALSE(platform::TruncateFile(scratch.File(L"missing.bin").c_str(), 10));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(scratch.File(L"missing.bin"))));
 
@@ -165,25 +156,25 @@ TEST(WineFiles, AFailedTruncationLeavesTheObjectClosedAndTheFileAsItWas) {
     file.SetLength(1ull << 62);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(file.GetLength(), 0);
-    EXPECT_EQ(ReadAll(path), "abc");
+    EXPECT_EQ(rig::ReadFileBytes(std::filesystem::path(path)), "abc");
     // Beyond what the system's signed positions can name at all.
     EXPECT_FALSE(platform::TruncateFile(path.c_str(), ~0ull));
-    EXPECT_EQ(ReadAll(path), "abc");
+    EXPECT_EQ(rig::ReadFileBytes(std::filesystem::path(path)), "abc");
 }
 
 TEST(WineFiles, CreateNewFileTakesOnlyAFreeName) {
-    wine_test::ScratchFolder scratch;
+    rig::TempFolder scratch;
     const std::wstring path = scratch.File(L"new.ini");
     EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::NewFileOutcome::kCreated);
     EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(path)), 0u);
     EXPECT_FALSE(probe::GrantsAccessToEveryone(path));
     // A file made the ordinary way here is open to everybody; the new file is not.
-    WriteAll(scratch.File(L"ordinary.ini"), "");
+    ASSERT_TRUE(rig::WriteFileBytes(std::filesystem::path(scratch.File(L"ordinary.ini")), ""));
     EXPECT_TRUE(probe::GrantsAccessToEveryone(scratch.File(L"ordinary.ini")));
 
-    WriteAll(path, "planted");
+    ASSERT_TRUE(rig::WriteFileBytes(std::filesystem::path(path), "planted"));
     EXPECT_EQ(platform::CreateNewFile(path.c_str()), platform::NewFileOutcome::kExists);
-    EXPECT_EQ(ReadAll(path), "planted");
+    EXPECT_EQ(rig::ReadFileBytes(std::filesystem::path(path)), "planted");
 
     const std::wstring folder = scratch.File(L"folder.ini");
     std::filesystem::create_directory(std::filesystem::path(folder));
@@ -194,7 +185,7 @@ TEST(WineFiles, CreateNewFileTakesOnlyAFreeName) {
 }
 
 TEST(WineFiles, CommitAndDeleteAFileWithANonAsciiName) {
-    wine_test::ScratchFolder scratch;
+    rig::TempFolder scratch;
     const std::wstring path = scratch.File(L"Gr\u00fc\u00dfe \u30d5\u30a1\u30a4\u30eb \u0416.ini");
     CFile file;
     ASSERT_EQ(file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite), 1);
@@ -202,9 +193,9 @@ TEST(WineFiles, CommitAndDeleteAFileWithANonAsciiName) {
     file.Close();
 
     EXPECT_TRUE(platform::CommitFile(path.c_str()));
-    EXPECT_EQ(ReadAll(path), "[SETUP]\r\nVersion=5.2\n");
+    EXPECT_EQ(rig::ReadFileBytes(std::filesystem::path(path)), "[SETUP]\r\nVersion=5.2\n");
     // The name reached the file system as written, not as a narrowed copy.
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(scratch.Folder()) /
+    EXPECT_TRUE(std::filesystem::exists(scratch.Path() /
                                         L"Gr\u00fc\u00dfe \u30d5\u30a1\u30a4\u30eb \u0416.ini"));
 
     EXPECT_TRUE(platform::DeleteFile(path.c_str()));

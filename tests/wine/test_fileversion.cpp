@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "platform/fileversion.h"
-#include "scratch.h"
-#include "tables/version_cases.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tables/version_cases.h"
 #include "utilities/fileversion.h"
+#include "win32_probe.h"
 
 namespace {
 
 std::wstring FixturePath(const std::string& fileName) {
-    return wine_test::HostPath(std::string(TESSALOOM_WINE_BINARY_DIR) + "/version/" + fileName);
+    return probe::HostPath(std::string(TESSALOOM_VERSION_FIXTURES_DIR) + "/" + fileName);
 }
 
 // Both the 64-bit and the 32-bit file of every fixture.
@@ -55,13 +56,13 @@ TEST(WineFileVersionBlock, TheTranslationTableListsLanguageThenCodePage) {
 }
 
 TEST(WineFileVersionBlock, FilesWithoutVersionInformation) {
-    wine_test::ScratchFolder scratch;
+    rig::TempFolder scratch;
     EXPECT_EQ(platform::GetFileVersionInfoSize(FixturePath("none.exe").c_str()), 0u);
     EXPECT_EQ(platform::GetFileVersionInfoSize(scratch.File(L"missing.exe").c_str()), 0u);
     EXPECT_EQ(GetFileVersionString(scratch.File(L"missing.exe")), L"");
     // A folder counts as present but carries no version.
-    EXPECT_TRUE(FileExists(scratch.Folder()));
-    EXPECT_EQ(GetFileVersionString(scratch.Folder()), L"");
+    EXPECT_TRUE(FileExists(scratch.WidePath() + L"\\"));
+    EXPECT_EQ(GetFileVersionString(scratch.WidePath() + L"\\"), L"");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/osversion.h"
+#include "tests/tables/osversion_cases.h"
 #include "utilities/osversion.h"
 #include "utilities/tempfile.h"
 
@@ -23,6 +24,28 @@ TEST(WineOsVersion, RtlGetVersionIsFoundAndFillsTheRecord) {
     EXPECT_EQ(info.wServicePackMajor, 1u);
     EXPECT_EQ(info.dwPlatformId, 2u);  // the NT family
     EXPECT_EQ(std::u16string(info.szCSDVersion), u"Service Pack 1");
+}
+
+// The system's own call, made to report failure once it has filled the record.
+int32_t SystemCallThatFails(platform::OsVersionInfoEx* info) {
+    platform::FindRtlGetVersion()(info);
+    return static_cast<int32_t>(0xC0000001u);  // STATUS_UNSUCCESSFUL
+}
+
+TEST(WineOsVersion, OnlyANativeCallThatAnswersMeetsAMinimum) {
+    const platform::RtlGetVersionFn system = platform::FindRtlGetVersion();
+    ASSERT_NE(system, nullptr);
+    for (const wchar_t* minimum : kMinimumsEverySystemMeets) {
+        const std::wstring text(minimum);
+        SCOPED_TRACE('"' + std::string(text.begin(), text.end()) + '"');
+        EXPECT_TRUE(ReportedSystemMeetsMinimum(system, ParseOSMinimum(minimum)));
+        EXPECT_TRUE(IsOSAtLeast(minimum));
+        EXPECT_FALSE(ReportedSystemMeetsMinimum(&SystemCallThatFails, ParseOSMinimum(minimum)));
+        EXPECT_FALSE(ReportedSystemMeetsMinimum(nullptr, ParseOSMinimum(minimum)));
+    }
+    EXPECT_TRUE(ReportedSystemMeetsWindowsVersion(system, 6, 1, 1));
+    EXPECT_FALSE(ReportedSystemMeetsWindowsVersion(&SystemCallThatFails, 0, 0, 0));
+    EXPECT_FALSE(ReportedSystemMeetsWindowsVersion(nullptr, 0, 0, 0));
 }
 
 TEST(WineOsVersion, WineIsRecognisedByItsExport) {

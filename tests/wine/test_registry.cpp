@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/registry_cases.h"
+#include "tests/tables/registry_cases.h"
+#include "tests/tables/registry_close.h"
 #include "utilities/registry.h"
 #include "win32_probe.h"
 
@@ -133,6 +134,14 @@ TEST_F(WineRegistry, AnObjectWhoseOpenAndCreateFailedGoesAwayWithoutEffect) {
     // The current user's root still works after the object closed what it held.
     CRegistry again(nullptr);
     EXPECT_TRUE(again.Open(kHKeyCurrentUser, Key(), kKeyRead));
+}
+
+TEST_F(WineRegistry, ASecondCloseLeavesTheKeyThatReusedTheHandleOpen) {
+    {
+        CRegistry key(nullptr);
+        ASSERT_TRUE(key.Create(kHKeyCurrentUser, Key()));
+    }
+    ExpectASecondCloseToLeaveTheReusedHandleOpen(kHKeyCurrentUser, Key());
 }
 
 TEST_F(WineRegistry, TheRootsAreTheSystemsPredefinedKeys) {

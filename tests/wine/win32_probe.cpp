@@ -42,12 +42,6 @@ std::wstring TempPath() {
     return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(buffer, length);
 }
 
-void SetTemporaryFolder(const std::wstring& folder) {
-    const wchar_t* value = folder.empty() ? nullptr : folder.c_str();
-    ::SetEnvironmentVariableW(L"TMP", value);
-    ::SetEnvironmentVariableW(L"TEMP", value);
-}
-
 bool GrantsAccessToEveryone(const std::wstring& path) {
     DWORD size = 0;
     ::GetFileSecurityW(path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);

@@ -1,6 +1,6 @@
 // Direct system calls the Windows tests use to look at results from outside the
-// code under test. The only test file that sees the Windows headers is the
-// matching source.
+// code under test, and where Wine shows a host path. The only test file that
+// sees the Windows headers is the matching source.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,10 @@ bool DeleteRegistryTree(platform::HKEY root, const wchar_t* subKey);
 // The temporary folder as GetTempPathW reports it.
 std::wstring TempPath();
 
-// Points this process's temporary folder (TMP and TEMP) at `folder`; an empty
-// text removes both variables.
-void SetTemporaryFolder(const std::wstring& folder);
+// A host (Unix) path as Wine shows it: the host's root is drive Z:.
+inline std::wstring HostPath(const std::string& unixPath) {
+    return L"Z:" + std::wstring(unixPath.begin(), unixPath.end());
+}
 
 // Whether the file's access list lets everybody in.
 bool GrantsAccessToEveryone(const std::wstring& path);

@@ -20,7 +20,10 @@ HttpGetReply ReadBody(wxSocketClient& socket, std::optional<long long> length, s
     }
     if (body.size() > wanted) body.resize(wanted);
     if (body.size() > maxBodyBytes) return {HttpGetOutcome::kBodyTooLong, {}};
-    return {HttpGetOutcome::kReplied, std::move(body)};
+    // Without a length the body ends where the server closes the connection;
+    // a wait that timed out or failed cut it off.
+    const bool whole = length ? body.size() == wanted : socket.IsClosed();
+    return {HttpGetOutcome::kReplied, std::move(body), whole ? HttpBodyEnd::kWhole : HttpBodyEnd::kBrokeOff};
 }
 
 }  // namespace

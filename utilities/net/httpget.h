@@ -21,11 +21,18 @@ enum class HttpGetOutcome {
     kFailed,        // no connection, no readable head, or a status of 4xx and up
 };
 
+// How a body that was read came to its end.
+enum class HttpBodyEnd {
+    kWhole,     // at its declared length or, without one, where the server closed the connection
+    kBrokeOff,  // short of its declared length, or at a wait that timed out or failed
+};
+
 struct HttpGetReply {
     HttpGetOutcome outcome;
     // With kReplied, what arrived of the body: a body that breaks off keeps what
     // came. Empty with every other outcome.
     std::string body;
+    HttpBodyEnd end = HttpBodyEnd::kWhole;
 };
 
 // `host` and `target` are ASCII (a parsed URL's escaped parts).
@@ -36,7 +43,9 @@ HttpGetReply HttpGet(const std::string& host, const std::string& target, const s
 // `extraHeaders` (complete lines, each ending in CR LF) and the blank line.
 std::string MakeHttpGetRequest(const std::string& host, const std::string& target, const std::string& extraHeaders);
 
-// Whether a status line lets the body be read, decided as the toolkit's HTTP
-// client decides it: the line holds "HTTP/" and its second token, between
-// spaces (a run of spaces counts as one), begins with 1, 2 or 3.
+// Whether a status line lets the body be read: the line holds "HTTP/" and its
+// second token, between spaces (a run of spaces counts as one), begins with 1,
+// 2 or 3. The token is read as the toolkit's HTTP client reads it, but a first
+// line without "HTTP/" fails the fetch, where that client reports no error and
+// takes what follows as the body.
 bool IsHttpSuccessStatus(const std::string& statusLine);

@@ -15,7 +15,8 @@ enum class ConnectOutcome { kConnected, kHostNotFound, kFailed };
 // would leave the address at 0.0.0.0, which this system connects to itself.
 ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port);
 
-// Sends all `length` bytes; false as soon as the socket takes none.
+// Sends all `length` bytes, writing again after a partial write (the GET: the
+// toolkit's client writes its whole request); false as soon as the socket takes none.
 bool WriteAll(wxSocketClient& socket, const char* data, size_t length);
 
 // Closes a connected socket on every way out of the scope that connected it.

@@ -20,6 +20,7 @@ struct ZQWSBudgets {
 };
 
 bool socket_connect(wxSocketClient& s, const char* host, int port);
+// One write of all `length` bytes: true only when the socket took every one.
 bool socket_write(wxSocketClient& s, const char* data, int length);
 // Reads exactly `count` bytes; false once the clock shows more than `seconds`
 // seconds since the start (no limit when `seconds` <= 0).

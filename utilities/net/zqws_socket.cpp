@@ -10,8 +10,12 @@ bool socket_connect(wxSocketClient& s, const char* host, int port) {
     return ConnectSocket(s, host ? host : "", static_cast<unsigned short>(port)) == ConnectOutcome::kConnected;
 }
 
+// One write: what the system does not take at once stays unsent, and the
+// exchange fails rather than wait up to the socket's time-out once more.
 bool socket_write(wxSocketClient& s, const char* data, int length) {
-    return length >= 0 && WriteAll(s, data, static_cast<size_t>(length));
+    if (length < 0) return false;
+    s.Write(data, static_cast<wxUint32>(length));
+    return s.LastCount() == static_cast<wxUint32>(length);
 }
 
 bool socket_read(wxSocketClient& s, char* buffer, int count, int seconds) {

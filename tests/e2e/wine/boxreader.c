@@ -14,6 +14,10 @@
  *   gone HWND   -> {"gone":true|false}
  *   version     -> {"major":..,"minor":..,"build":..,"sp":..} as RtlGetVersion tells
  *                  (the release the case meant to set, seen from inside Windows)
+ *   splash W H  -> {"splash":"0x..","style":..,"exstyle":..} for a visible top-level
+ *                  window of another process whose client area is W x H pixels (the
+ *                  splash's picture, whatever frame it may have), with its style and
+ *                  extended style, or {"splash":null} when there is none
  *   quit
  *
  * A box is a task dialog (common controls 6: its texts are static children)
@@ -237,6 +241,39 @@ static void do_version(void) {
     fflush(stdout);
 }
 
+struct sized_window {
+    LONG width, height;
+    HWND found;
+};
+
+static BOOL CALLBACK match_size(HWND hwnd, LPARAM param) {
+    struct sized_window* wanted = (struct sized_window*)param;
+    DWORD pid = 0;
+    RECT rect;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == GetCurrentProcessId() || !IsWindowVisible(hwnd) || !GetClientRect(hwnd, &rect)) return TRUE;
+    if (rect.right - rect.left != wanted->width || rect.bottom - rect.top != wanted->height) return TRUE;
+    wanted->found = hwnd;
+    return FALSE;
+}
+
+static void do_splash(const char* size) {
+    struct sized_window wanted = {0, 0, NULL};
+    if (sscanf(size, "%ld %ld", &wanted.width, &wanted.height) != 2) {
+        answer_error("splash needs a width and a height");
+        return;
+    }
+    EnumWindows(match_size, (LPARAM)&wanted);
+    if (!wanted.found) {
+        puts("{\"splash\":null}");
+    } else {
+        printf("{\"splash\":\"0x%llx\",\"style\":%lu,\"exstyle\":%lu}\n",
+               (unsigned long long)(ULONG_PTR)wanted.found, (unsigned long)GetWindowLongW(wanted.found, GWL_STYLE),
+               (unsigned long)GetWindowLongW(wanted.found, GWL_EXSTYLE));
+    }
+    fflush(stdout);
+}
+
 int main(void) {
     char line[256];
     setvbuf(stdout, NULL, _IOFBF, 1 << 16);
@@ -258,6 +295,8 @@ int main(void) {
             fflush(stdout);
         } else if (strcmp(line, "version") == 0) {
             do_version();
+        } else if (strncmp(line, "splash ", 7) == 0) {
+            do_splash(line + 7);
         } else if (strcmp(line, "quit") == 0) {
             return 0;
         } else {

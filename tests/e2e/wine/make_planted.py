@@ -16,8 +16,7 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-import program_dlls  # noqa: E402
+import program_dlls
 
 TRIPLET = "x86_64-w64-mingw32"
 

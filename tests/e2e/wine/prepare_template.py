@@ -8,8 +8,7 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from rig import wine  # noqa: E402
+from rig import wine
 
 
 def main():

@@ -38,6 +38,7 @@ class Run:
     trace: str = ""               # prefix of the strace logs of its file-changing calls
     windows_version: tuple = ()   # under Wine: (major, minor, build, service pack) it reported
     wine_baseline_kb: int = 0     # under Wine: peak memory of a Wine process of ours with windows
+    splash_window: dict = None    # under Wine: the splash's window, style and extended style as seen
 
 
 def _walk(accessible, depth=0):

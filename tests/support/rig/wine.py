@@ -1,12 +1,15 @@
 """The Windows program under Wine: prefixes booted once and copied per run,
 their registry and drive C:, and a box reader of ours that reads each message
 box through the window API and presses its OK."""
+import argparse
 import contextlib
 import json
 import os
 import re
 import shutil
 import subprocess
+import sys
+import tempfile
 import time
 
 from rig.desktop import visible_windows
@@ -98,10 +101,11 @@ class WinePrefix:
         with open(mark) as f:
             return f.read().strip() == wine_version()
 
-    def copy_to(self, target):
+    def copy_to(self, target, as_template=False):
         """A prefix of its own for one run, from this template: the system
         folders are hard links (Wine never writes them once booted), the rest,
-        registry included, is copied."""
+        registry included, is copied. `as_template` keeps the copy a template,
+        for copies of its own to be made from while this one is in use."""
         if not self.template_ready():
             raise RuntimeError("the template prefix %s was not booted (or by another Wine)" % self.path)
         linked = {os.path.join(self.path, *parts) for parts in TEMPLATE_LINKED}
@@ -120,7 +124,8 @@ class WinePrefix:
                 shutil.copy2(source, dest, follow_symlinks=False)
 
         copy(self.path, target)
-        os.remove(os.path.join(target, TEMPLATE_MARK))
+        if not as_template:
+            os.remove(os.path.join(target, TEMPLATE_MARK))
         # The server's name for the prefix, from which its shared objects are
         # named: each copy makes its own, or copies running at once would meet.
         with contextlib.suppress(FileNotFoundError):
@@ -289,7 +294,8 @@ class BoxReader:
 
 
 def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, timeout=60,
-                     screenshots=True, press_ok=True, on_box=None, user_home=None, native_first=()):
+                     screenshots=True, press_ok=True, on_box=None, user_home=None, native_first=(),
+                     splash_size=None, splash_seen=None):
     """run_program under Wine: a copy of the Windows `binary` called `name`.exe
     runs in `prefix` (whose server is running) while the box reader plays the
     user: each box is read, photographed and its OK pressed (and handed to
@@ -298,7 +304,9 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     run's time is the program's. Without `press_ok` a person closes the boxes
     on the real display, and nothing is read; `user_home` is as for run_program
     (winebrowser hands the URL to the desktop's opener); `native_first` is as
-    for WinePrefix.env."""
+    for WinePrefix.env. Given the splash's `splash_size`, the reader also looks
+    for the splash window while no box is open, and the run keeps the first
+    answer that found it; given `splash_seen`, that file is made then."""
     exe = os.path.join(ws.bin, name + ".exe")
     shutil.copyfile(binary, exe)
     os.chmod(exe, 0o755)
@@ -325,6 +333,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     windows_version = (seen["major"], seen["minor"], seen["build"], seen["sp"])
     note("reader ready", seconds=time.time() - reader_started, windows=seen)
     boxes = []
+    splash_window = None
 
     started = time.time()
     with open(output_path, "w") as output:
@@ -338,6 +347,13 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
                 raise RuntimeError("the program did not finish within %d s" % timeout)
             found = reader.find(200)
             if not found["box"]:
+                if splash_size and not splash_window:
+                    seen_splash = reader.ask("splash %d %d" % splash_size, 10)
+                    if seen_splash["splash"]:
+                        splash_window = seen_splash
+                        note("splash", **seen_splash)
+                        if splash_seen:
+                            open(splash_seen, "w").close()
                 continue
             # A box may be found before its dialog has filled it in.
             read_until = time.time() + 3.0
@@ -375,5 +391,54 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
         output_text = f.read()
     return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=ended,
                boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb,
-               windows_version=windows_version, wine_baseline_kb=wine_baseline_kb)
+               windows_version=windows_version, wine_baseline_kb=wine_baseline_kb,
+               splash_window=splash_window)
 
+
+
+def run_in_own_prefix(template, command):
+    """Runs `command` (its environment given WINEPREFIX) in a copy of the
+    booted `template` of its own, under a Wine server of its own, and removes
+    the copy after. Wine makes a program's sockets in its server: a program
+    that must see a private network namespace needs a server started there."""
+    work = tempfile.mkdtemp(prefix="tessaloom-wine-")
+    try:
+        prefix = WinePrefix(template).copy_to(os.path.join(work, "prefix"))
+        prefix.start_server()
+        try:
+            return subprocess.run(command, env=prefix.env()).returncode
+        finally:
+            prefix.stop_server()
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Wine prefixes of the tests")
+    commands = parser.add_subparsers(dest="command", required=True)
+    template = commands.add_parser("template", help="boot PREFIX as a template unless this Wine booted it")
+    template.add_argument("prefix")
+    template.add_argument("--log", default=os.devnull)
+    snapshot = commands.add_parser("snapshot", help="copy the template PREFIX, while nothing runs in it, "
+                                                    "into a template TARGET of its own")
+    snapshot.add_argument("prefix")
+    snapshot.add_argument("target")
+    own = commands.add_parser("own-prefix", help="run a command in a copy of the booted TEMPLATE")
+    own.add_argument("template")
+    own.add_argument("program", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+    if options.command == "template":
+        prefix = WinePrefix(options.prefix)
+        if not prefix.template_ready():
+            prefix.boot_template(options.log)
+        return 0
+    if options.command == "snapshot":
+        shutil.rmtree(options.target, ignore_errors=True)
+        WinePrefix(options.prefix).copy_to(options.target, as_template=True)
+        return 0
+    program = options.program[1:] if options.program[:1] == ["--"] else options.program
+    return run_in_own_prefix(options.template, program)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,5 +1,5 @@
 """The private folders of one run of the program, inside a session made by
-tests/refservice/enter-session, and what can be read back from them: the
+rig/refservice/enter-session, and what can be read back from them: the
 registry store the program writes and the files it opens."""
 import os
 import re
