@@ -19,6 +19,7 @@ from rig.workspace import wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WWW = os.path.join(HERE, "www")
+SUPPORT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 INSTALLED_EXE = ("R9Solutions", "Corvellan", "Tarnwick.exe")
 
