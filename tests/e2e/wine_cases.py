@@ -82,6 +82,13 @@ ADAPTED = {
         "folder may change, and nothing may be left there",
 }
 
+# Cases of cases.py whose outcome under Wine differs, and why.
+DIFFERS = {
+    # Wine's shell hands the browser the URL with its dot segments resolved, as
+    # a browser itself would resolve them: the file leads out of the folder.
+    "update-file-climbs-out": dict(browser=["http://%s/elsewhere/VLQSetup.msi" % cases.UPDATE_HOST]),
+}
+
 # Cases of cases.py that cannot run under Wine, and why.
 # (The setup URL is percent-encoded before it goes to the browser, so no
 # "%NAME%" reaches ShellExecuteEx, which under Wine expands such names even
@@ -101,6 +108,7 @@ def case(name):
         settings.update(WINE_ONLY[name])
     else:
         settings = cases.case(name)
+        settings.update(DIFFERS.get(name, {}))
     settings.setdefault("windows", DEFAULT_WINDOWS)
     return settings
 
