@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/osversion.h"
-#include "tables/osversion_cases.h"
+#include "tests/tables/osversion_cases.h"
 #include "utilities/osversion.h"
 #include "utilities/tempfile.h"
 
