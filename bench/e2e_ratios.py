@@ -10,6 +10,9 @@ session (run by bench/e2e-ratios inside enter-session):
      makes the downloader's start-up calls and shows its final box (plus the
      two curl requests for the time): what the downloader's own code costs
 
+Each ratio is printed with its goal where it has one; the exit status is 1
+when one misses it.
+
     e2e_ratios.py --binary PATH --products DIR --bare PATH --timer PATH --picture PNG [--rounds N]
 """
 import argparse
@@ -22,8 +25,9 @@ import time
 import rig.refservice as rs
 from rig import shared
 from rig import desktop, workspace
+from ratios import Ratios
 
-TARGETS = {"splash": 1.2, "memory": 1.15, "own_code": 1.05}
+GOALS = {"splash": 1.2, "memory": 1.15, "own_code": 1.05}
 
 
 def timed(command, env, on_box=None):
@@ -96,31 +100,38 @@ def main():
             if os.path.exists(ws.browser_record):
                 os.remove(ws.browser_record)
 
+    return report(options.rounds, program, bare, bare_box, startup_box, curl)
+
+
+def report(rounds, program, bare, bare_box, startup_box, curl):
+    """Prints the medians of the rounds (the X timer's values of each
+    program's runs, the curl pairs' milliseconds) and the ratios; gives the
+    exit status."""
     def median(runs, key):
         return statistics.median(r[key] for r in runs)
 
     p_splash, b_splash = median(program, "splash_ms"), median(bare, "splash_ms")
     p_rss, b_rss = median(program, "max_rss_kb"), median(bare, "max_rss_kb")
     p_box, c_pair = median(program, "box_ms"), statistics.median(curl)
-    print("medians of %d rounds" % options.rounds)
+    ratios = Ratios()
+    print("medians of %d rounds" % rounds)
     print("  downloader: splash painted %.1f ms, first box %.1f ms, peak RSS %d KiB"
           % (p_splash, p_box, p_rss))
     print("  bare splash program: splash painted %.1f ms, peak RSS %d KiB" % (b_splash, b_rss))
     print("  two curl requests: %.1f ms" % c_pair)
     print("  for comparison, the bare program that also shows the final box: first box %.1f ms, "
           "peak RSS %d KiB" % (median(bare_box, "box_ms"), median(bare_box, "max_rss_kb")))
-    print("ratio start to splash painted: %.2f (target <= %.2f)"
-          % (p_splash / b_splash, TARGETS["splash"]))
-    print("ratio peak resident memory:    %.2f (target <= %.2f)" % (p_rss / b_rss, TARGETS["memory"]))
-    print("ratio start to first box:      %.2f (against bare splash + two curl requests)"
-          % (p_box / (b_splash + c_pair)))
+    ratios.report("start to splash painted", p_splash / b_splash, GOALS["splash"])
+    ratios.report("peak resident memory", p_rss / b_rss, GOALS["memory"])
+    ratios.report("start to first box", p_box / (b_splash + c_pair),
+                  against="against bare splash + two curl requests")
     s_box, s_rss = median(startup_box, "box_ms"), median(startup_box, "max_rss_kb")
     print("  bare program with the start-up calls and the final box: first box %.1f ms, peak RSS %d KiB"
           % (s_box, s_rss))
-    print("ratio first box, own code:     %.2f (against that program + two curl requests; target <= %.2f)"
-          % (p_box / (s_box + c_pair), TARGETS["own_code"]))
-    print("ratio peak memory, own code:   %.2f (target <= %.2f)" % (p_rss / s_rss, TARGETS["own_code"]))
-    return 0
+    ratios.report("first box, own code", p_box / (s_box + c_pair), GOALS["own_code"],
+                  against="against that program + two curl requests")
+    ratios.report("peak memory, own code", p_rss / s_rss, GOALS["own_code"])
+    return ratios.status()
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@ inside enter-session):
 Both run as `wine64 program.exe` in one prefix copied from the end-to-end
 template, with its server and Wine's own service processes already up (a box
 reader of ours keeps them up and presses OK in the downloader's box), so that
-what is timed is the program and not Wine's first start.
+what is timed is the program and not Wine's first start. Each ratio is
+printed with its goal where it has one; the exit status is 1 when one misses it.
 
     wine_ratios.py --exe EXE --bare EXE --boxreader EXE --template PREFIX
                    --products DIR --timer PATH --picture PNG [--rounds N]
@@ -24,8 +25,9 @@ import threading
 
 import rig.refservice as rs
 from rig import desktop, wine, workspace
+from ratios import Ratios
 
-TARGETS = {"splash": 1.2, "memory": 1.15}
+GOALS = {"splash": 1.2, "memory": 1.15}
 
 
 def windows_path(path):
@@ -102,6 +104,12 @@ def main():
             reader.close()
         prefix.stop_server()
 
+    return report(options.rounds, wine.wine_version(), runs, wine_kb)
+
+
+def report(rounds, wine_version, runs, wine_kb):
+    """Prints the medians of the rounds `runs` (by program) and the ratios;
+    gives the exit status."""
     def median(name, key):
         return statistics.median(r[key] for r in runs[name])
 
@@ -113,26 +121,26 @@ def main():
         times = [r["splash_ms"] for r in runs[name]]
         return "%.0f-%.0f" % (min(times), max(times))
 
+    ratios = Ratios()
     print("medians of %d rounds under %s (splash times of the rounds in brackets)"
-          % (options.rounds, wine.wine_version()))
+          % (rounds, wine_version))
     print("  VLQDownloader.exe (full run, box closed): splash painted %.1f ms (%s), peak RSS %d KiB"
           % (p_splash, spread("program"), p_rss))
     print("  bare_splash.exe: splash painted %.1f ms (%s), peak RSS %d KiB" % (b_splash, spread("bare"), b_rss))
     print("  bare_splash.exe --startup: splash painted %.1f ms (%s), peak RSS %d KiB"
           % (s_splash, spread("startup"), s_rss))
     print("  Wine's own cost of a windowed process of ours (the box reader): peak RSS %d KiB" % wine_kb)
-    print("ratio start to splash painted: %.2f (target <= %.2f)"
-          % (p_splash / b_splash, TARGETS["splash"]))
+    ratios.report("start to splash painted", p_splash / b_splash, GOALS["splash"])
     fastest = {n: min(r["splash_ms"] for r in runs[n]) for n in runs}
     print("  of the fastest rounds, the least disturbed by other work: %.2f"
           % (fastest["program"] / fastest["bare"]))
-    print("ratio peak resident memory:    %.2f (target <= %.2f)" % (p_rss / b_rss, TARGETS["memory"]))
+    ratios.report("peak resident memory", p_rss / b_rss, GOALS["memory"])
     print("  against the bare program with the start-up calls: splash %.2f, memory %.2f"
           % (p_splash / s_splash, p_rss / s_rss))
     if b_rss > wine_kb:
         print("  memory above Wine's own: %.2f (%d KiB against %d KiB)"
               % ((p_rss - wine_kb) / (b_rss - wine_kb), p_rss - wine_kb, b_rss - wine_kb))
-    return 0
+    return ratios.status()
 
 
 if __name__ == "__main__":

@@ -9,9 +9,10 @@ set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
 # Stack canaries and the run-time's checked string and memory calls (the
-# latter only where optimising), for the program and, as scripts/windows-deps
-# reads this line, for every library it links.
-set(TESSALOOM_HARDENING "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+# latter only where optimising), for the program and every library it links:
+# scripts/windows-deps builds the libraries with the flags of the same file,
+# its first line.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/hardening-flags.txt TESSALOOM_HARDENING LIMIT_COUNT 1)
 set(CMAKE_C_FLAGS_INIT "${TESSALOOM_HARDENING}")
 set(CMAKE_CXX_FLAGS_INIT "${TESSALOOM_HARDENING}")
 

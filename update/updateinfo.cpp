@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/initext.h"
 #include "platform/percentencoding.h"
+#include "update/downloadpin.h"
+#include "update/downloadprefix.h"
 #include "utilities/file.h"
 #include "utilities/inifile.h"
 #include "utilities/mfc/stdstring.h"
@@ -176,8 +179,12 @@ bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl
         return false;
     }
     std::wstring url = MakeDownloadURL(updateInfoUrl, updateFile);
-    // Only web addresses go on to the browser; anything else is no usable file.
+    // Only web addresses go on to the browser, and where the maker has pinned
+    // where its setups come from, only one under that prefix, judged as the
+    // browser will get it; anything else is no usable file.
     if (!IsWebURL(url)) return false;
-    downloadUrl = EncodeURLForBrowser(url);
+    std::wstring browserUrl = EncodeURLForBrowser(url);
+    if (!IsUnderDownloadPrefix(browserUrl, DownloadPrefix())) return false;
+    downloadUrl = std::move(browserUrl);
     return true;
 }
