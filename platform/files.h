@@ -36,6 +36,10 @@ bool DeleteFile(const wchar_t* path);
 // Reopens an existing file ("rb+"), commits it to disk and closes it.
 bool CommitFile(const wchar_t* path);
 
+// Whether the path names an existing file or folder: a link counts as what it
+// leads to, and a device, pipe or socket as neither.
+bool IsFileOrFolder(const wchar_t* path);
+
 // The file-system path of a program path (wide text) for the standard streams.
 std::filesystem::path NativePath(const std::wstring& path);
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "base/encoding.h"
+
 namespace platform {
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+using base::ReadLe16;
 
 constexpr size_t kNodeHeaderSize = 6;  // wLength, wValueLength, wType
 constexpr uint16_t kNodeTypeText = 1;
@@ -28,17 +30,17 @@ struct Node {
 
 bool ParseNode(const uint8_t* block, size_t offset, size_t limit, Node* node) {
     if (offset > limit || kNodeHeaderSize > limit - offset) return false;
-    const size_t length = U16(block + offset);
+    const size_t length = ReadLe16(block + offset);
     if (length < kNodeHeaderSize || length > limit - offset) return false;
     node->start = offset;
     node->end = offset + length;
-    node->text = U16(block + offset + 4) == kNodeTypeText;
+    node->text = ReadLe16(block + offset + 4) == kNodeTypeText;
 
     node->keyStart = offset + kNodeHeaderSize;
     size_t keyEnd = node->keyStart;
     while (true) {
         if (keyEnd + 2 > node->end) return false;  // a key without its terminating null
-        if (U16(block + keyEnd) == 0) break;
+        if (ReadLe16(block + keyEnd) == 0) break;
         keyEnd += 2;
     }
     node->keyUnits = (keyEnd - node->keyStart) / 2;
@@ -46,7 +48,7 @@ bool ParseNode(const uint8_t* block, size_t offset, size_t limit, Node* node) {
     // The stored value length may claim more than the node holds; what is
     // handed out never reaches past the node.
     node->valueStart = std::min(Align4(keyEnd + 2), node->end);
-    const size_t stored = static_cast<size_t>(U16(block + offset + 2)) * (node->text ? 2 : 1);
+    const size_t stored = static_cast<size_t>(ReadLe16(block + offset + 2)) * (node->text ? 2 : 1);
     node->valueBytes = std::min(stored, node->end - node->valueStart);
     if (node->text) node->valueBytes &= ~static_cast<size_t>(1);
     node->childrenStart = Align4(node->valueStart + node->valueBytes);
@@ -54,15 +56,15 @@ bool ParseNode(const uint8_t* block, size_t offset, size_t limit, Node* node) {
 }
 
 char32_t FoldCase(char16_t unit) {
-    if (unit >= u'A' && unit <= u'Z') return unit + (u'a' - u'A');
-    if (unit < 0x80 || (unit >= 0xD800 && unit <= 0xDFFF)) return unit;
+    if (unit < 0x80) return base::AsciiLower<char32_t>(unit);
+    if (base::IsSurrogate(unit)) return unit;
     return static_cast<char32_t>(std::towlower(static_cast<wint_t>(unit)));
 }
 
 bool KeyEquals(const uint8_t* block, const Node& node, const char16_t* key, size_t units) {
     if (node.keyUnits != units) return false;
     for (size_t i = 0; i < units; ++i) {
-        if (FoldCase(U16(block + node.keyStart + 2 * i)) != FoldCase(key[i])) return false;
+        if (FoldCase(ReadLe16(block + node.keyStart + 2 * i)) != FoldCase(key[i])) return false;
     }
     return true;
 }
@@ -80,21 +82,7 @@ bool FindChild(const uint8_t* block, const Node& parent, const char16_t* key, si
 
 }  // namespace
 
-uint16_t VersionBlockLength(const void* block) { return U16(static_cast<const uint8_t*>(block)); }
-
-std::u16string ToUtf16(const wchar_t* text) {
-    std::u16string units;
-    for (; *text != L'\0'; ++text) {
-        const auto c = static_cast<char32_t>(*text);
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return units;
-}
+uint16_t VersionBlockLength(const void* block) { return ReadLe16(static_cast<const uint8_t*>(block)); }
 
 bool FindVersionValue(const uint8_t* block, size_t blockSize, const std::u16string& subBlock, const void** value,
                       uint32_t* length) {

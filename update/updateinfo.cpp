@@ -4,9 +4,9 @@
 #include <cwchar>
 #include <memory>
 
+#include "base/encoding.h"
 #include "platform/files.h"
 #include "platform/initext.h"
-#include "platform/percentencoding.h"
 #include "utilities/file.h"
 #include "utilities/inifile.h"
 #include "utilities/mfc/stdstring.h"
@@ -46,29 +46,10 @@ bool IsReadableIniCopy(const std::string& bytes) {
     return platform::IsIniTextWithinLimits(seen.c_str(), seen.size());
 }
 
-wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
-
 // The unreserved and reserved characters of a URL (RFC 3986), which stand for themselves.
 bool IsURLCharacter(wchar_t c) {
     if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) return true;
     return c != L'\0' && std::wcschr(L"-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
-}
-
-// The code point at `i`, stepping over the second half of a surrogate pair
-// where wide text is UTF-16; a surrogate without its partner is U+FFFD.
-char32_t CodePointAt(const std::wstring& text, size_t& i) {
-    const auto unit = static_cast<char32_t>(text[i]);
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
-        const auto next = static_cast<char32_t>(text[i + 1]);
-        if (next >= 0xDC00 && next <= 0xDFFF) {
-            ++i;
-            return 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
-        }
-    }
-    if ((unit >= 0xD800 && unit <= 0xDFFF) || unit > 0x10FFFF) return 0xFFFD;
-    return unit;
 }
 
 }  // namespace
@@ -76,16 +57,7 @@ char32_t CodePointAt(const std::wstring& text, size_t& i) {
 std::string TempIniBytes(const std::wstring& text) {
     std::string bytes;
     bytes.reserve(text.size());
-    for (wchar_t c : text) {
-        const auto unit = static_cast<uint32_t>(c);
-        if (unit > 0xFFFF && unit <= 0x10FFFF) {
-            const uint32_t offset = unit - 0x10000;
-            bytes += static_cast<char>((0xD800 + (offset >> 10)) & 0xFF);
-            bytes += static_cast<char>((0xDC00 + (offset & 0x3FF)) & 0xFF);
-        } else {
-            bytes += static_cast<char>(unit & 0xFF);
-        }
-    }
+    for (const char16_t unit : base::Utf16FromWide(text)) bytes += static_cast<char>(unit & 0xFF);
     return bytes;
 }
 
@@ -93,20 +65,23 @@ bool IsWebURL(const std::wstring& url) {
     const size_t colon = url.find(L':');
     if (colon == std::wstring::npos) return false;
     std::wstring scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), AsciiLower);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), base::AsciiLower<wchar_t>);
     return scheme == L"http" || scheme == L"https";
 }
 
 std::wstring EncodeURLForBrowser(const std::wstring& url) {
     std::wstring encoded;
     encoded.reserve(url.size());
-    for (size_t i = 0; i < url.size(); ++i) {
+    for (size_t i = 0; i < url.size();) {
         const wchar_t c = url[i];
         if (IsURLCharacter(c) ||
-            (c == L'%' && i + 2 < url.size() && IsHexDigit(url[i + 1]) && IsHexDigit(url[i + 2]))) {
+            (c == L'%' && i + 2 < url.size() && base::IsHexDigit(url[i + 1]) && base::IsHexDigit(url[i + 2]))) {
             encoded += c;
+            ++i;
         } else {
-            platform::AppendPercentEncoded(encoded, CodePointAt(url, i));
+            // A surrogate pair is one character (where wide text is UTF-16),
+            // and a surrogate without its partner is U+FFFD.
+            base::AppendPercentEncoded(encoded, base::ReadUtf16(url.data(), url.size(), i));
         }
     }
     return encoded;

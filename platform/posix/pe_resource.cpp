@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/encoding.h"
+
 namespace platform::pe {
 
 bool BufferSource::Read(uint64_t offset, void* out, size_t size) const {
@@ -14,8 +16,8 @@ bool BufferSource::Read(uint64_t offset, void* out, size_t size) const {
 namespace {
 
 // All multi-byte fields of the format are little-endian, whatever the host.
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32(const uint8_t* p) { return static_cast<uint32_t>(U16(p)) | (static_cast<uint32_t>(U16(p + 2)) << 16); }
+using base::ReadLe16;
+using base::ReadLe32;
 
 // Offsets into the image headers.
 constexpr uint64_t kDosSignatureOffset = 0;
@@ -73,21 +75,21 @@ bool MappedImage::Load() {
     uint8_t lfanew[4];
     if (!m_file.Read(kDosSignatureOffset, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return false;
     if (!m_file.Read(kNewHeaderPointerOffset, lfanew, sizeof lfanew)) return false;
-    const uint64_t peOffset = U32(lfanew);
+    const uint64_t peOffset = ReadLe32(lfanew);
 
     uint8_t signature[4];
     if (!m_file.Read(peOffset, signature, sizeof signature) || std::memcmp(signature, "PE\0\0", 4) != 0) return false;
     uint8_t coff[kCoffHeaderSize];
     if (!m_file.Read(peOffset + 4, coff, sizeof coff)) return false;
-    const uint16_t sectionCount = U16(coff + 2);
-    const uint16_t optionalSize = U16(coff + 16);
+    const uint16_t sectionCount = ReadLe16(coff + 2);
+    const uint16_t optionalSize = ReadLe16(coff + 16);
     const uint64_t optionalOffset = peOffset + 4 + kCoffHeaderSize;
 
     uint8_t magic[2];
     if (optionalSize < sizeof magic || !m_file.Read(optionalOffset, magic, sizeof magic)) return false;
     // Where NumberOfRvaAndSizes sits; the data directories follow it.
     uint64_t countOffset;
-    switch (U16(magic)) {
+    switch (ReadLe16(magic)) {
         case kMagicPe32: countOffset = 92; break;
         case kMagicPe32Plus: countOffset = 108; break;
         default: return false;
@@ -97,10 +99,10 @@ bool MappedImage::Load() {
     uint8_t count[4];
     uint8_t directory[8];
     if (!m_file.Read(optionalOffset + countOffset, count, sizeof count)) return false;
-    if (U32(count) <= kResourceDirectoryIndex) return false;
+    if (ReadLe32(count) <= kResourceDirectoryIndex) return false;
     if (!m_file.Read(optionalOffset + directoryOffset, directory, sizeof directory)) return false;
-    m_resourceRva = U32(directory);
-    m_resourceSize = U32(directory + 4);
+    m_resourceRva = ReadLe32(directory);
+    m_resourceSize = ReadLe32(directory + 4);
     if (m_resourceRva == 0 || m_resourceSize == 0) return false;
 
     std::vector<uint8_t> table(static_cast<size_t>(sectionCount) * kSectionHeaderSize);
@@ -108,7 +110,7 @@ bool MappedImage::Load() {
     m_sections.reserve(sectionCount);
     for (size_t i = 0; i < sectionCount; ++i) {
         const uint8_t* header = table.data() + i * kSectionHeaderSize;
-        m_sections.push_back({U32(header + 12), U32(header + 8), U32(header + 16), U32(header + 20)});
+        m_sections.push_back({ReadLe32(header + 12), ReadLe32(header + 8), ReadLe32(header + 16), ReadLe32(header + 20)});
     }
     return true;
 }
@@ -150,7 +152,7 @@ bool ReadDirectory(const MappedImage& image, uint32_t offset, std::vector<Direct
     if (offset > size || kDirectoryHeaderSize > size - offset) return false;
     uint8_t header[kDirectoryHeaderSize];
     if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + offset, header, sizeof header)) return false;
-    const size_t count = static_cast<size_t>(U16(header + 12)) + U16(header + 14);
+    const size_t count = static_cast<size_t>(ReadLe16(header + 12)) + ReadLe16(header + 14);
     const uint64_t tableSize = static_cast<uint64_t>(count) * kDirectoryEntrySize;
     if (tableSize > size - offset - kDirectoryHeaderSize) return false;
     std::vector<uint8_t> table(count * kDirectoryEntrySize);
@@ -158,7 +160,7 @@ bool ReadDirectory(const MappedImage& image, uint32_t offset, std::vector<Direct
         return false;
     entries.clear();
     for (size_t i = 0; i < count; ++i)
-        entries.push_back({U32(table.data() + i * kDirectoryEntrySize), U32(table.data() + i * kDirectoryEntrySize + 4)});
+        entries.push_back({ReadLe32(table.data() + i * kDirectoryEntrySize), ReadLe32(table.data() + i * kDirectoryEntrySize + 4)});
     return true;
 }
 
@@ -185,8 +187,8 @@ bool FindVersionData(const MappedImage& image, uint32_t* dataRva, uint32_t* data
     if (dataEntry > image.ResourceSize() || kDataEntrySize > image.ResourceSize() - dataEntry) return false;
     uint8_t data[kDataEntrySize];
     if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + dataEntry, data, sizeof data)) return false;
-    *dataRva = U32(data);
-    *dataSize = U32(data + 4);
+    *dataRva = ReadLe32(data);
+    *dataSize = ReadLe32(data + 4);
     return true;
 }
 
@@ -200,7 +202,7 @@ std::vector<uint8_t> ReadVersionBlock(const ByteSource& file) {
     // The whole resource must be in the file, not only the part the root claims.
     uint8_t root[kNodeHeaderSize];
     if (size < sizeof root || !image.Holds(rva, size) || !image.ReadAtRva(rva, root, sizeof root)) return {};
-    const uint16_t length = U16(root);
+    const uint16_t length = ReadLe16(root);
     if (length < sizeof root || length > size) return {};
     std::vector<uint8_t> block(length);
     if (!image.ReadAtRva(rva, block.data(), block.size())) return {};

@@ -17,8 +17,8 @@
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
 
+#include "base/encoding.h"
 #include "platform/initext.h"
-#include "platform/percentencoding.h"
 
 namespace platform::registry_store {
 
@@ -38,7 +38,7 @@ bool IsPlain(wchar_t c) {
     return true;
 }
 
-bool IsStorable(wchar_t c) { return static_cast<uint32_t>(c) <= 0x10FFFF; }
+bool IsStorable(wchar_t c) { return static_cast<char32_t>(c) <= base::kMaxCodePoint; }
 
 bool IsStorable(const std::wstring& text) {
     for (wchar_t c : text)
@@ -57,16 +57,9 @@ std::wstring Encode(const std::wstring& text, bool encodeLeadingDot) {
         if (IsPlain(c) && !edgeSpace && !leadingDot)
             out += c;
         else  // UTF-8, also for lone surrogates (which UTF-16 text may hold)
-            AppendPercentEncoded(out, static_cast<uint32_t>(c));
+            base::AppendPercentEncoded(out, static_cast<char32_t>(c));
     }
     return out;
-}
-
-std::optional<unsigned> HexValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return static_cast<unsigned>(c - L'0');
-    if (c >= L'A' && c <= L'F') return static_cast<unsigned>(c - L'A' + 10);
-    if (c >= L'a' && c <= L'f') return static_cast<unsigned>(c - L'a' + 10);
-    return std::nullopt;
 }
 
 std::string NarrowName(const std::wstring& name) { return std::string(name.begin(), name.end()); }
@@ -283,44 +276,28 @@ std::wstring EncodeValue(const std::wstring& value) { return Encode(value, false
 
 std::optional<std::wstring> Decode(const std::wstring& text) {
     std::wstring decoded;
-    size_t i = 0;
-    auto nextByte = [&]() -> std::optional<unsigned> {
-        if (i + 2 >= text.size() || text[i] != L'%') return std::nullopt;
-        const std::optional<unsigned> high = HexValue(text[i + 1]);
-        const std::optional<unsigned> low = HexValue(text[i + 2]);
-        if (!high || !low) return std::nullopt;
-        i += 3;
-        return *high * 16 + *low;
-    };
-    while (i < text.size()) {
+    for (size_t i = 0; i < text.size();) {
         if (text[i] != L'%') {
             decoded += text[i++];
             continue;
         }
-        const std::optional<unsigned> read = nextByte();
-        if (!read) return std::nullopt;
-        const unsigned lead = *read;
-        int extra;
-        uint32_t c;
-        if (lead < 0x80) {
-            extra = 0, c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07;
-        } else {
-            return std::nullopt;
+        // A run of escapes holds whole UTF-8 characters.
+        std::string bytes;
+        while (i < text.size() && text[i] == L'%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            const std::optional<unsigned> high = base::HexDigitValue(text[i + 1]);
+            const std::optional<unsigned> low = base::HexDigitValue(text[i + 2]);
+            if (!high || !low) return std::nullopt;
+            bytes += static_cast<char>(*high * 16 + *low);
+            i += 3;
         }
-        for (int k = 0; k < extra; ++k) {
-            const std::optional<unsigned> next = nextByte();
-            if (!next || (*next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (*next & 0x3F);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* const end = p + bytes.size();
+        while (p < end) {
+            const std::optional<char32_t> c = base::ReadUtf8(p, end);
+            if (!c) return std::nullopt;
+            decoded += static_cast<wchar_t>(*c);
         }
-        static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[extra] || c > 0x10FFFF) return std::nullopt;
-        decoded += static_cast<wchar_t>(c);
     }
     return decoded;
 }

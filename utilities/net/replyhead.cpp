@@ -1,13 +1,12 @@
 #include "utilities/net/replyhead.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <ctime>
 
 #include <wx/socket.h>
 
-#include "utilities/decimal.h"
+#include "base/encoding.h"
 #include "utilities/net/wire.h"
 
 namespace {
@@ -19,17 +18,6 @@ const char kZQWSLengthField[] = "Content-Length:";
 const int kZQWSLengthFieldSize = sizeof kZQWSLengthField - 1;
 
 const char kHttpHeadEnd[] = "\r\n\r\n";
-
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// atoi's reading: white space, one sign, decimal digits up to the first other character.
-long long ReadAtoiDecimal(const char* text) {
-    while (IsCSpace(*text)) ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    const long long value = ReadDecimalDigits(text, text + std::strlen(text));
-    return negative ? -value : value;
-}
 
 }  // namespace
 
@@ -70,7 +58,9 @@ std::optional<int> ZQWSContentLength(const std::string& header) {
     const int position = text.Find(kZQWSLengthField);
     // The status line comes first, so a field at position 0 is no proper reply.
     if (position <= 0 || position + kZQWSLengthFieldSize >= text.GetLength()) return std::nullopt;
-    const long long length = ReadAtoiDecimal(header.c_str() + position + kZQWSLengthFieldSize);
+    // As atoi reads it: up to the first zero byte at the most.
+    const char* value = header.c_str() + position + kZQWSLengthFieldSize;
+    const long long length = base::ReadSignedDecimal(value, value + std::strlen(value));
     if (length <= 0 || length > kZQWSMaxContentLength) return std::nullopt;
     return static_cast<int>(length);
 }
@@ -97,15 +87,14 @@ std::optional<long long> ParseHttpContentLength(const std::string& head) {
         std::string line = head.substr(start, end - start);
         if (line.size() < name.size()) continue;
         std::string lowered = line.substr(0, name.size());
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(), base::AsciiLower<char>);
         if (lowered != name) continue;
         const size_t first = line.find_first_not_of(" \t", name.size());
         const size_t last = line.find_last_not_of(" \t");
         if (first == std::string::npos) return std::nullopt;
         const char* digits = line.data() + first;
         const char* const digitsEnd = line.data() + last + 1;
-        const long long value = ReadDecimalDigits(digits, digitsEnd);
+        const long long value = base::ReadDecimalDigits(digits, digitsEnd);
         if (digits != digitsEnd) return std::nullopt;
         return value;
     }
