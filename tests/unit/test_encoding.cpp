@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "tests/support/narrow.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ struct Utf8OutCase {
     char32_t codePoint;
     const char* bytes;
 };
+
+std::ostream& operator<<(std::ostream& os, const Utf8OutCase& c) {
+    return os << "U+" << std::hex << static_cast<unsigned long>(c.codePoint);
+}
 
 class Utf8OutTable : public ::testing::TestWithParam<Utf8OutCase> {};
 
@@ -141,6 +146,10 @@ struct Utf16OutCase {
     std::u16string units;
 };
 
+std::ostream& operator<<(std::ostream& os, const Utf16OutCase& c) {
+    return os << "U+" << std::hex << static_cast<unsigned long>(c.codePoint);
+}
+
 class Utf16OutTable : public ::testing::TestWithParam<Utf16OutCase> {};
 
 TEST_P(Utf16OutTable, PairsOnlyTheSupplementaryPlanes) {
@@ -216,6 +225,10 @@ struct PercentCase {
     const wchar_t* escaped;
 };
 
+std::ostream& operator<<(std::ostream& os, const PercentCase& c) {
+    return os << "U+" << std::hex << static_cast<unsigned long>(c.codePoint);
+}
+
 class PercentTable : public ::testing::TestWithParam<PercentCase> {};
 
 TEST_P(PercentTable, EscapesEveryUtf8ByteInUpperCase) {
@@ -286,7 +299,9 @@ struct DecimalCase {
     size_t consumed;
 };
 
-std::ostream& operator<<(std::ostream& os, const DecimalCase& c) { return os << '"' << c.text << '"'; }
+std::ostream& operator<<(std::ostream& os, const DecimalCase& c) {
+    return os << '"' << rig::Printable(std::string(c.text)) << '"';
+}
 
 class DigitsTable : public ::testing::TestWithParam<DecimalCase> {};
 
