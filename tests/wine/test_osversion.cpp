@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/osversion.h"
-#include "tables/osversion_cases.h"
+#include "tests/tables/osversion_cases.h"
 #include "utilities/osversion.h"
-#include "utilities/tempfile.h"
+#include "utilities/wine.h"
 
 namespace {
 
