@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "base/encoding.h"
 
@@ -62,7 +63,8 @@ public:
     uint32_t ResourceSize() const { return m_resourceSize; }
 
 private:
-    bool Locate(uint64_t rva, uint64_t size, uint64_t* fileOffset) const;
+    // Where the `size` bytes at `rva` lie in the file, when the file holds them.
+    std::optional<uint64_t> Locate(uint64_t rva, uint64_t size) const;
 
     const ByteSource& m_file;
     std::vector<Section> m_sections;
@@ -115,27 +117,26 @@ bool MappedImage::Load() {
     return true;
 }
 
-bool MappedImage::Locate(uint64_t rva, uint64_t size, uint64_t* fileOffset) const {
+std::optional<uint64_t> MappedImage::Locate(uint64_t rva, uint64_t size) const {
     for (const Section& section : m_sections) {
         if (rva < section.virtualAddress) continue;
         const uint64_t delta = rva - section.virtualAddress;
         const uint64_t extent = section.virtualSize != 0 ? section.virtualSize : section.rawSize;
         if (delta >= extent) continue;
-        if (delta + size > extent || delta + size > section.rawSize) return false;
-        *fileOffset = section.rawPointer + delta;
-        return true;
+        if (delta + size > extent || delta + size > section.rawSize) return std::nullopt;
+        return section.rawPointer + delta;
     }
-    return false;
+    return std::nullopt;
 }
 
 bool MappedImage::ReadAtRva(uint64_t rva, void* out, size_t size) const {
-    uint64_t offset = 0;
-    return Locate(rva, size, &offset) && m_file.Read(offset, out, size);
+    const std::optional<uint64_t> offset = Locate(rva, size);
+    return offset && m_file.Read(*offset, out, size);
 }
 
 bool MappedImage::Holds(uint64_t rva, uint64_t size) const {
-    uint64_t offset = 0;
-    return Locate(rva, size, &offset) && offset <= m_file.Size() && size <= m_file.Size() - offset;
+    const std::optional<uint64_t> offset = Locate(rva, size);
+    return offset && *offset <= m_file.Size() && size <= m_file.Size() - *offset;
 }
 
 struct DirectoryEntry {
@@ -147,58 +148,59 @@ struct DirectoryEntry {
 
 // The entries of the resource directory at `offset` (relative to the start of
 // the resource tree), checked to lie inside the tree.
-bool ReadDirectory(const MappedImage& image, uint32_t offset, std::vector<DirectoryEntry>& entries) {
+std::optional<std::vector<DirectoryEntry>> ReadDirectory(const MappedImage& image, uint32_t offset) {
     const uint64_t size = image.ResourceSize();
-    if (offset > size || kDirectoryHeaderSize > size - offset) return false;
+    if (offset > size || kDirectoryHeaderSize > size - offset) return std::nullopt;
     uint8_t header[kDirectoryHeaderSize];
-    if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + offset, header, sizeof header)) return false;
+    if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + offset, header, sizeof header)) return std::nullopt;
     const size_t count = static_cast<size_t>(ReadLe16(header + 12)) + ReadLe16(header + 14);
     const uint64_t tableSize = static_cast<uint64_t>(count) * kDirectoryEntrySize;
-    if (tableSize > size - offset - kDirectoryHeaderSize) return false;
+    if (tableSize > size - offset - kDirectoryHeaderSize) return std::nullopt;
     std::vector<uint8_t> table(count * kDirectoryEntrySize);
     if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + offset + kDirectoryHeaderSize, table.data(), table.size()))
-        return false;
-    entries.clear();
+        return std::nullopt;
+    std::vector<DirectoryEntry> entries;
     for (size_t i = 0; i < count; ++i)
         entries.push_back({ReadLe32(table.data() + i * kDirectoryEntrySize), ReadLe32(table.data() + i * kDirectoryEntrySize + 4)});
-    return true;
+    return entries;
 }
+
+// Where the version resource's bytes lie: a relative virtual address and a size.
+struct DataEntry {
+    uint32_t rva;
+    uint32_t size;
+};
 
 // The tree has exactly three levels (type, name, language), so following one
 // entry per level cannot loop, even when a directory points back at itself.
-bool FindVersionData(const MappedImage& image, uint32_t* dataRva, uint32_t* dataSize) {
-    std::vector<DirectoryEntry> entries;
-    if (!ReadDirectory(image, 0, entries)) return false;
-    bool found = false;
-    DirectoryEntry type{};
-    for (const DirectoryEntry& entry : entries) {
-        if (entry.name == kResourceTypeVersion) {
-            type = entry;
-            found = true;
-            break;
-        }
-    }
-    if (!found || !type.IsDirectory()) return false;
+std::optional<DataEntry> FindVersionData(const MappedImage& image) {
+    const std::optional<std::vector<DirectoryEntry>> types = ReadDirectory(image, 0);
+    if (!types) return std::nullopt;
+    const auto type = std::find_if(types->begin(), types->end(),
+                                   [](const DirectoryEntry& entry) { return entry.name == kResourceTypeVersion; });
+    if (type == types->end() || !type->IsDirectory()) return std::nullopt;
 
-    if (!ReadDirectory(image, type.Offset(), entries) || entries.empty() || !entries[0].IsDirectory()) return false;
-    if (!ReadDirectory(image, entries[0].Offset(), entries) || entries.empty() || entries[0].IsDirectory()) return false;
+    const std::optional<std::vector<DirectoryEntry>> names = ReadDirectory(image, type->Offset());
+    if (!names || names->empty() || !(*names)[0].IsDirectory()) return std::nullopt;
+    const std::optional<std::vector<DirectoryEntry>> languages = ReadDirectory(image, (*names)[0].Offset());
+    if (!languages || languages->empty() || (*languages)[0].IsDirectory()) return std::nullopt;
 
-    const uint32_t dataEntry = entries[0].Offset();
-    if (dataEntry > image.ResourceSize() || kDataEntrySize > image.ResourceSize() - dataEntry) return false;
+    const uint32_t dataEntry = (*languages)[0].Offset();
+    if (dataEntry > image.ResourceSize() || kDataEntrySize > image.ResourceSize() - dataEntry) return std::nullopt;
     uint8_t data[kDataEntrySize];
-    if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + dataEntry, data, sizeof data)) return false;
-    *dataRva = ReadLe32(data);
-    *dataSize = ReadLe32(data + 4);
-    return true;
+    if (!image.ReadAtRva(uint64_t{image.ResourceRva()} + dataEntry, data, sizeof data)) return std::nullopt;
+    return DataEntry{ReadLe32(data), ReadLe32(data + 4)};
 }
 
 }  // namespace
 
 std::vector<uint8_t> ReadVersionBlock(const ByteSource& file) {
     MappedImage image(file);
-    uint32_t rva = 0;
-    uint32_t size = 0;
-    if (!image.Load() || !FindVersionData(image, &rva, &size)) return {};
+    if (!image.Load()) return {};
+    const std::optional<DataEntry> data = FindVersionData(image);
+    if (!data) return {};
+    const uint32_t rva = data->rva;
+    const uint32_t size = data->size;
     // The whole resource must be in the file, not only the part the root claims.
     uint8_t root[kNodeHeaderSize];
     if (size < sizeof root || !image.Holds(rva, size) || !image.ReadAtRva(rva, root, sizeof root)) return {};

@@ -163,25 +163,37 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // less than it held. So does anything but a regular file at its name (opening
 // does not wait for a writer at a FIFO), and a text the toolkit's INI class
 // cannot safely hold.
-Status Load(const fs::path& file, std::unique_ptr<wxFileConfig>& config) {
+// A store as read: its status, and with kOk its contents.
+struct LoadedStore {
+    Status status;
+    std::unique_ptr<wxFileConfig> config;
+};
+
+LoadedStore Load(const fs::path& file) {
     std::string data;
     FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return kCannotRead;
+        if (errno != ENOENT && errno != ENOTDIR) return {kCannotRead, nullptr};
     } else {
         struct stat info {};
-        if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotRead;
-        if (!ReadAll(fd.Get(), data)) return kCannotRead;
+        if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {kCannotRead, nullptr};
+        if (!ReadAll(fd.Get(), data)) return {kCannotRead, nullptr};
         if (!data.empty()) {
             const wxString text = wxString::FromUTF8(data.data(), data.size());
-            if (text.empty() || !IsIniTextWithinLimits(text.wc_str(), text.length())) return kCannotRead;
+            if (text.empty() || !IsIniTextWithinLimits(text.wc_str(), text.length())) return {kCannotRead, nullptr};
         }
     }
     wxMemoryInputStream in(data.data(), data.size());
-    config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    auto config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
     config->SetExpandEnvVars(false);
-    return kOk;
+    return {kOk, std::move(config)};
 }
+
+// What a change to a loaded store did: its status, and whether it changed anything to save.
+struct Edit {
+    Status status;
+    bool changed;
+};
 
 // Writes the whole store to a new file beside it, syncs it and renames it over
 // the old one: a writer killed at any point leaves the previous store whole
@@ -214,16 +226,14 @@ template <typename Change>
 Status Modify(const fs::path& folder, const std::wstring& rootName, Change change) {
     if (!MakeFolders(folder)) return kCannotWrite;
     StoreLock lock;
-    Status status = lock.Acquire(folder / (NarrowName(rootName) + ".lock"));
-    if (status != kOk) return status;
+    const Status locked = lock.Acquire(folder / (NarrowName(rootName) + ".lock"));
+    if (locked != kOk) return locked;
     const fs::path file = StoreFile(folder, rootName);
-    std::unique_ptr<wxFileConfig> config;
-    status = Load(file, config);
-    if (status != kOk) return status;
-    bool changed = false;
-    status = change(*config, changed);
-    if (status != kOk || !changed) return status;
-    return SaveAtomically(file, *config);
+    const LoadedStore store = Load(file);
+    if (store.status != kOk) return store.status;
+    const Edit edit = change(*store.config);
+    if (edit.status != kOk || !edit.changed) return edit.status;
+    return SaveAtomically(file, *store.config);
 }
 
 }  // namespace
@@ -305,14 +315,14 @@ std::optional<std::wstring> Decode(const std::wstring& text) {
 void SetLockWaitLimit(std::chrono::milliseconds limit) { g_lockWaitLimitMs = limit.count(); }
 
 Status KeyExists(const fs::path& folder, const std::wstring& rootName, const KeyPath& key) {
-    std::unique_ptr<wxFileConfig> config;
-    const Status status = Load(StoreFile(folder, rootName), config);
-    if (status != kOk) return status;
-    return HasKey(*config, key) ? kOk : kNotFound;
+    const LoadedStore store = Load(StoreFile(folder, rootName));
+    if (store.status != kOk) return store.status;
+    return HasKey(*store.config, key) ? kOk : kNotFound;
 }
 
 Status CreateKey(const fs::path& folder, const std::wstring& rootName, const KeyPath& key) {
-    return Modify(folder, rootName, [&](wxFileConfig& config, bool& changed) {
+    return Modify(folder, rootName, [&](wxFileConfig& config) {
+        bool changed = false;
         KeyPath prefix;
         for (const auto& name : key) {
             prefix.push_back(name);
@@ -321,37 +331,36 @@ Status CreateKey(const fs::path& folder, const std::wstring& rootName, const Key
             // entry, so a new key gets one that is removed again at once.
             config.SetPath(GroupPath(prefix));
             const wxString placeholder = "~";
-            if (!config.Write(placeholder, wxString())) return kCannotWrite;
+            if (!config.Write(placeholder, wxString())) return Edit{kCannotWrite, changed};
             config.DeleteEntry(placeholder, false);
             changed = true;
         }
         config.SetPath("/");
-        return kOk;
+        return Edit{kOk, changed};
     });
 }
 
 Status SetStringValue(const fs::path& folder, const std::wstring& rootName, const KeyPath& key,
                       const std::wstring& name, const std::wstring& value) {
     if (!IsStorable(name) || !IsStorable(value)) return kInvalidParameter;
-    return Modify(folder, rootName, [&](wxFileConfig& config, bool& changed) {
-        if (!HasKey(config, key)) return kKeyDeleted;
+    return Modify(folder, rootName, [&](wxFileConfig& config) {
+        if (!HasKey(config, key)) return Edit{kKeyDeleted, false};
         config.SetPath(GroupPath(key));
         const bool written = config.Write(EncodeValueName(name), wxString(EncodeValue(value)));
         config.SetPath("/");
-        if (!written) return kCannotWrite;
-        changed = true;
-        return kOk;
+        if (!written) return Edit{kCannotWrite, false};
+        return Edit{kOk, true};
     });
 }
 
 std::optional<std::wstring> QueryStringValue(const fs::path& folder, const std::wstring& rootName, const KeyPath& key,
                                              const std::wstring& name) {
-    std::unique_ptr<wxFileConfig> config;
-    if (Load(StoreFile(folder, rootName), config) != kOk) return std::nullopt;
-    if (!HasKey(*config, key)) return std::nullopt;
-    config->SetPath(GroupPath(key));
+    const LoadedStore store = Load(StoreFile(folder, rootName));
+    if (store.status != kOk) return std::nullopt;
+    if (!HasKey(*store.config, key)) return std::nullopt;
+    store.config->SetPath(GroupPath(key));
     wxString raw;
-    if (!config->Read(EncodeValueName(name), &raw)) return std::nullopt;
+    if (!store.config->Read(EncodeValueName(name), &raw)) return std::nullopt;
     return Decode(raw.ToStdWstring());
 }
 

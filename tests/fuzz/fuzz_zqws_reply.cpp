@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::wstring reply = WidenServiceReply(result);
     Check(reply.size() == result.size());
-    const std::wstring url = UpdateLocationFromReply(reply);
-    Check(url.empty() || reply.find(url) != std::wstring::npos);
+    const std::optional<std::wstring> url = UpdateLocationFromReply(reply);
+    Check(!url || (!url->empty() && reply.find(*url) != std::wstring::npos));
     return 0;
 }
