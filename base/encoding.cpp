@@ -72,6 +72,23 @@ std::optional<char32_t> ReadUtf8(const unsigned char*& p, const unsigned char* e
     return c;
 }
 
+std::optional<std::wstring> WideFromUtf8Bytes(const std::string& bytes) {
+    std::wstring text;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const std::optional<char32_t> c = ReadUtf8(p, end);
+        if (!c) return std::nullopt;
+        if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
+            const Utf16Units spelt = ToUtf16Units(*c);
+            for (size_t k = 0; k < spelt.count; ++k) text += static_cast<wchar_t>(spelt.unit[k]);
+        } else {
+            text += static_cast<wchar_t>(*c);
+        }
+    }
+    return text;
+}
+
 void AppendPercentEncoded(std::wstring& out, char32_t c) {
     std::string bytes;
     AppendUtf8(bytes, c);

@@ -77,6 +77,10 @@ void AppendUtf8(std::string& out, char32_t c);
 // spells it is read back.
 std::optional<char32_t> ReadUtf8(const unsigned char*& p, const unsigned char* end);
 
+// Wide text from bytes that are UTF-8 all through (ReadUtf8, surrogates
+// included); nothing when any character is not.
+std::optional<std::wstring> WideFromUtf8Bytes(const std::string& bytes);
+
 // Hexadecimal digits and percent escapes.
 
 // The value of a hexadecimal digit in either letter case; nothing for any other character.

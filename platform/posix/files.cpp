@@ -63,16 +63,6 @@ std::string NativePathBytes(const std::wstring& path) {
     return bytes;
 }
 
-std::optional<std::wstring> WideFromNativePath(const std::string& bytes) {
-    std::wstring path;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
-    while (p < end) {
-        const std::optional<char32_t> c = base::ReadUtf8(p, end);
-        if (!c) return std::nullopt;
-        path += static_cast<wchar_t>(*c);
-    }
-    return path;
-}
+std::optional<std::wstring> WideFromNativePath(const std::string& bytes) { return base::WideFromUtf8Bytes(bytes); }
 
 }  // namespace platform

@@ -301,13 +301,9 @@ std::optional<std::wstring> Decode(const std::wstring& text) {
             bytes += static_cast<char>(*high * 16 + *low);
             i += 3;
         }
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-        const auto* const end = p + bytes.size();
-        while (p < end) {
-            const std::optional<char32_t> c = base::ReadUtf8(p, end);
-            if (!c) return std::nullopt;
-            decoded += static_cast<wchar_t>(*c);
-        }
+        const std::optional<std::wstring> characters = base::WideFromUtf8Bytes(bytes);
+        if (!characters) return std::nullopt;
+        decoded += *characters;
     }
     return decoded;
 }

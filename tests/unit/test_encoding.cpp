@@ -28,12 +28,13 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-// UTF-8 out: every length's first and last code point, surrogates, and values
-// past Unicode.
+// UTF-8 out, and the percent escapes made of it: every length's first and
+// last code point, surrogates, and values past Unicode.
 
 struct Utf8OutCase {
     char32_t codePoint;
     const char* bytes;
+    const wchar_t* escaped;
 };
 
 std::ostream& operator<<(std::ostream& os, const Utf8OutCase& c) {
@@ -48,23 +49,38 @@ TEST_P(Utf8OutTable, SpellsTheShortestForm) {
     EXPECT_EQ(Hex(out), Hex(std::string("x") + GetParam().bytes)) << std::hex << GetParam().codePoint;
 }
 
+TEST_P(Utf8OutTable, EscapesEveryUtf8ByteInUpperCase) {
+    std::wstring out = L"x";
+    base::AppendPercentEncoded(out, GetParam().codePoint);
+    EXPECT_EQ(out, std::wstring(L"x") + GetParam().escaped) << std::hex << GetParam().codePoint;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, Utf8OutTable,
-    ::testing::Values(Utf8OutCase{0x41, "A"},
-                      Utf8OutCase{0x7F, "\x7F"}, Utf8OutCase{0x80, "\xC2\x80"}, Utf8OutCase{0x7FF, "\xDF\xBF"},
-                      Utf8OutCase{0x800, "\xE0\xA0\x80"}, Utf8OutCase{0xFFFF, "\xEF\xBF\xBF"},
-                      Utf8OutCase{0x10000, "\xF0\x90\x80\x80"}, Utf8OutCase{0x1F600, "\xF0\x9F\x98\x80"},
-                      Utf8OutCase{0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    ::testing::Values(Utf8OutCase{0x20, " ", L"%20"}, Utf8OutCase{0x25, "%", L"%25"}, Utf8OutCase{0x41, "A", L"%41"},
+                      Utf8OutCase{0x7F, "\x7F", L"%7F"}, Utf8OutCase{0x80, "\xC2\x80", L"%C2%80"},
+                      Utf8OutCase{0xE9, "\xC3\xA9", L"%C3%A9"}, Utf8OutCase{0x7FF, "\xDF\xBF", L"%DF%BF"},
+                      Utf8OutCase{0x800, "\xE0\xA0\x80", L"%E0%A0%80"},
+                      Utf8OutCase{0x20AC, "\xE2\x82\xAC", L"%E2%82%AC"},
+                      Utf8OutCase{0xFFFF, "\xEF\xBF\xBF", L"%EF%BF%BF"},
+                      Utf8OutCase{0x10000, "\xF0\x90\x80\x80", L"%F0%90%80%80"},
+                      Utf8OutCase{0x1F600, "\xF0\x9F\x98\x80", L"%F0%9F%98%80"},
+                      Utf8OutCase{0x10FFFF, "\xF4\x8F\xBF\xBF", L"%F4%8F%BF%BF"},
                       // A lone surrogate keeps its value, spelt in three bytes.
-                      Utf8OutCase{0xD800, "\xED\xA0\x80"}, Utf8OutCase{0xDFFF, "\xED\xBF\xBF"},
+                      Utf8OutCase{0xD800, "\xED\xA0\x80", L"%ED%A0%80"},
+                      Utf8OutCase{0xDFFF, "\xED\xBF\xBF", L"%ED%BF%BF"},
                       // Past Unicode: the replacement character.
-                      Utf8OutCase{0x110000, "\xEF\xBF\xBD"}, Utf8OutCase{0x7FFFFFFF, "\xEF\xBF\xBD"}));
+                      Utf8OutCase{0x110000, "\xEF\xBF\xBD", L"%EF%BF%BD"},
+                      Utf8OutCase{0x7FFFFFFF, "\xEF\xBF\xBD", L"%EF%BF%BD"}));
 
 // The zero code point, which a C text in the table above could not hold.
 TEST(Utf8Out, TheZeroCodePointIsOneZeroByte) {
     std::string out;
     base::AppendUtf8(out, 0);
     EXPECT_EQ(out, std::string(1, '\0'));
+    std::wstring escaped;
+    base::AppendPercentEncoded(escaped, 0);
+    EXPECT_EQ(escaped, L"%00");
 }
 
 // UTF-8 in: what is read, how far, and every way a sequence can be wrong.
@@ -137,6 +153,18 @@ TEST(Utf8RoundTrip, EveryLengthsEdgesAndTheSurrogatesComeBack) {
         EXPECT_EQ(base::ReadUtf8(p, end), std::optional<char32_t>(c)) << std::hex << c;
         EXPECT_EQ(p, end) << std::hex << c;
     }
+}
+
+TEST(Utf8Text, WholeTextOrNothing) {
+    EXPECT_EQ(base::WideFromUtf8Bytes("abc\xC3\xA9\xF0\x9F\x98\x80"), std::optional<std::wstring>(L"abc\u00e9\U0001F600"));
+    EXPECT_EQ(base::WideFromUtf8Bytes(""), std::optional<std::wstring>(L""));
+    const std::optional<std::wstring> lone = base::WideFromUtf8Bytes("a\xED\xA0\x80");
+    ASSERT_TRUE(lone.has_value());
+    ASSERT_EQ(lone->size(), 2u);
+    EXPECT_EQ(static_cast<char32_t>((*lone)[1]), char32_t{0xD800}) << "a lone surrogate comes back";
+    // One bad character anywhere refuses the whole text.
+    for (const char* bad : {"abc\xC3", "\x80" "abc", "a\xC0\x80" "b", "a\xF4\x90\x80\x80", "ab\xFF"})
+        EXPECT_EQ(base::WideFromUtf8Bytes(bad), std::nullopt) << Hex(bad);
 }
 
 // UTF-16: pairs made and read, and every surrogate that has no partner.
@@ -218,31 +246,7 @@ TEST(Utf16Wide, WideTextAndUtf16UnitsBothWays) {
               kWideIsUtf16 ? char32_t{0xDC00} : char32_t{0xFFFD});
 }
 
-// Percent escapes and hexadecimal digits.
-
-struct PercentCase {
-    char32_t codePoint;
-    const wchar_t* escaped;
-};
-
-std::ostream& operator<<(std::ostream& os, const PercentCase& c) {
-    return os << "U+" << std::hex << static_cast<unsigned long>(c.codePoint);
-}
-
-class PercentTable : public ::testing::TestWithParam<PercentCase> {};
-
-TEST_P(PercentTable, EscapesEveryUtf8ByteInUpperCase) {
-    std::wstring out = L"x";
-    base::AppendPercentEncoded(out, GetParam().codePoint);
-    EXPECT_EQ(out, std::wstring(L"x") + GetParam().escaped) << std::hex << GetParam().codePoint;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CodePoints, PercentTable,
-    ::testing::Values(PercentCase{0x00, L"%00"}, PercentCase{U' ', L"%20"}, PercentCase{U'%', L"%25"},
-                      PercentCase{0x7F, L"%7F"}, PercentCase{0xE9, L"%C3%A9"}, PercentCase{0x20AC, L"%E2%82%AC"},
-                      PercentCase{0x1F600, L"%F0%9F%98%80"}, PercentCase{0xD800, L"%ED%A0%80"},
-                      PercentCase{0x110000, L"%EF%BF%BD"}));
+// Hexadecimal digits.
 
 TEST(HexDigits, BothCasesAndNothingBeside) {
     const struct {
@@ -303,18 +307,23 @@ std::ostream& operator<<(std::ostream& os, const DecimalCase& c) {
     return os << '"' << rig::Printable(std::string(c.text)) << '"';
 }
 
+// Reads the case's text with `read`, in narrow and in wide text alike.
+template <typename Reader>
+void ExpectReads(const DecimalCase& c, Reader read) {
+    const std::string text = c.text;
+    const char* p = text.data();
+    EXPECT_EQ(read(p, text.data() + text.size()), c.value);
+    EXPECT_EQ(static_cast<size_t>(p - text.data()), c.consumed);
+    const std::wstring wide(text.begin(), text.end());
+    const wchar_t* w = wide.data();
+    EXPECT_EQ(read(w, wide.data() + wide.size()), c.value);
+    EXPECT_EQ(static_cast<size_t>(w - wide.data()), c.consumed);
+}
+
 class DigitsTable : public ::testing::TestWithParam<DecimalCase> {};
 
 TEST_P(DigitsTable, ReadsDigitsOnlyAndSaturates) {
-    const std::string text = GetParam().text;
-    const char* p = text.data();
-    EXPECT_EQ(base::ReadDecimalDigits(p, text.data() + text.size()), GetParam().value);
-    EXPECT_EQ(static_cast<size_t>(p - text.data()), GetParam().consumed);
-    // The same in wide text.
-    const std::wstring wide(text.begin(), text.end());
-    const wchar_t* w = wide.data();
-    EXPECT_EQ(base::ReadDecimalDigits(w, wide.data() + wide.size()), GetParam().value);
-    EXPECT_EQ(static_cast<size_t>(w - wide.data()), GetParam().consumed);
+    ExpectReads(GetParam(), [](auto*& p, auto* end) { return base::ReadDecimalDigits(p, end); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,14 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SignedTable : public ::testing::TestWithParam<DecimalCase> {};
 
 TEST_P(SignedTable, ReadsAsAtoiAndSaturatesWithItsSign) {
-    const std::string text = GetParam().text;
-    const char* p = text.data();
-    EXPECT_EQ(base::ReadSignedDecimal(p, text.data() + text.size()), GetParam().value);
-    EXPECT_EQ(static_cast<size_t>(p - text.data()), GetParam().consumed);
-    const std::wstring wide(text.begin(), text.end());
-    const wchar_t* w = wide.data();
-    EXPECT_EQ(base::ReadSignedDecimal(w, wide.data() + wide.size()), GetParam().value);
-    EXPECT_EQ(static_cast<size_t>(w - wide.data()), GetParam().consumed);
+    ExpectReads(GetParam(), [](auto*& p, auto* end) { return base::ReadSignedDecimal(p, end); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
