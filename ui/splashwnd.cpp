@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -12,6 +13,7 @@
 
 #include "embedded/splash_2x_png.h"
 #include "embedded/splash_png.h"
+#include "platform/accessibility.h"
 #include "ui/splashlayout.h"
 
 wxBEGIN_EVENT_TABLE(CSplashWnd, wxSplashScreen)
@@ -49,6 +51,12 @@ wxBitmap DensePictureAt(const SplashLayout& layout) {
 double WindowScale(const wxBitmap& picture, double scale) {
     return scale * (picture.GetLogicalWidth() / picture.GetWidth());
 }
+
+// What a screen reader says the splash is; a text of its own, shown in no box.
+std::wstring AccessibleName() {
+    const wxString program = wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString();
+    return program.ToStdWstring() + L" is checking for updates";
+}
 }  // namespace
 
 wxBitmap CSplashWnd::CreateSplashBitmap(double scale) {
@@ -78,7 +86,8 @@ CSplashWnd::CSplashWnd(double scale)
     : wxSplashScreen(CreateSplashBitmap(scale), wxSPLASH_CENTRE_ON_SCREEN, 0, nullptr, wxID_ANY, wxDefaultPosition,
                      wxDefaultSize, kSplashWindowStyle),
       m_progress(0),
-      m_scale(WindowScale(GetSplashWindow()->GetBitmap(), scale)) {
+      m_scale(WindowScale(GetSplashWindow()->GetBitmap(), scale)),
+      m_accessible(std::make_unique<platform::AccessibleProgress>(*GetSplashWindow(), AccessibleName())) {
     // On GTK every repaint of the image window wipes what was drawn over it, so
     // the window that shows the picture draws the bar itself.
     GetSplashWindow()->Bind(wxEVT_PAINT, &CSplashWnd::OnImagePaint, this);
@@ -103,6 +112,7 @@ void CSplashWnd::SetProgress(int percentage) {
         wxClientDC dc(GetSplashWindow());
         Redraw(dc);
     }
+    m_accessible->SetPercentage(percentage);
     wxSafeYield(nullptr, false);
 }
 

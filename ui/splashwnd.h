@@ -3,13 +3,21 @@
 // It is drawn at the scale of the display it opens on, so that it looks the
 // same size on every screen (375x100 pixels at 125 %, 600x160 at 200 %), from
 // the picture made for twice the density wherever that is more than 1.
+// Screen readers hear what it is: the program's display name checking for
+// updates, a progress bar, and the bar's percentage as it changes.
 #pragma once
+
+#include <memory>
 
 #include <wx/bitmap.h>
 #include <wx/splash.h>
 
 class wxDC;
 class wxPaintEvent;
+
+namespace platform {
+class AccessibleProgress;
+}
 
 class CSplashWnd : public wxSplashScreen {
 public:
@@ -41,6 +49,7 @@ private:
     int m_progress;
     // Window coordinates per design pixel.
     double m_scale;
+    std::unique_ptr<platform::AccessibleProgress> m_accessible;
 
     wxDECLARE_EVENT_TABLE();
 };

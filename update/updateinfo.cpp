@@ -1,7 +1,9 @@
 #include "update/updateinfo.h"
 
 #include <optional>
+#include <utility>
 
+#include "update/downloadprefix.h"
 #include "update/tempinicopy.h"
 #include "utilities/mfc/stdstring.h"
 #include "utilities/osversion.h"
@@ -41,8 +43,12 @@ bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl
         return false;
     }
     std::wstring url = MakeDownloadURL(updateInfoUrl, values->updateFile);
-    // Only web addresses go on to the browser; anything else is no usable file.
+    // Only web addresses go on to the browser, and where the maker has pinned
+    // where its setups come from, only one under that prefix, judged as the
+    // browser will get it; anything else is no usable file.
     if (!IsWebURL(url)) return false;
-    downloadUrl = EncodeURLForBrowser(url);
+    std::wstring browserUrl = EncodeURLForBrowser(url);
+    if (!IsUnderDownloadPrefix(browserUrl, DownloadPrefix())) return false;
+    downloadUrl = std::move(browserUrl);
     return true;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// True when the text names a setup this system may install. The outputs are
-// reset first (banners empty, rotation time 60, OS-too-old false).
+// True when the text names a setup this system may install, at a URL under
+// the maker's download prefix (update/downloadprefix.h) where one is set. The
+// outputs are reset first (banners empty, rotation time 60, OS-too-old false).
 bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl, std::wstring& version,
                      std::wstring& downloadUrl, int& rotationTime, std::vector<std::wstring>& banners,
                      bool& osTooOld);

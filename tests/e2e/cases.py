@@ -3,11 +3,14 @@
 its own, against the reference service or a server that misbehaves on purpose
 (tests/e2e/hostile_server.py), with what the user must see and how soon.
 
-    cases.py --list      prints the case names (CTest reads them)
+    cases.py --list         prints the case names (CTest reads them)
+    cases.py --list-pinned  prints the names of the cases of the program built
+                            with a download prefix
+    cases.py --pinned-prefix  prints that prefix
 """
 import sys
 
-from rig.shared import TEXTS, UNRESOLVABLE_HOST, UPDATE_HOST
+from rig.shared import TEXTS, UNRESOLVABLE_HOST, UPDATE_ADDRESS, UPDATE_HOST
 
 BRAND_NOT_FOUND = TEXTS["brand_not_found"]
 CONNECTION = TEXTS["connection_problem"]
@@ -173,17 +176,41 @@ HOSTILE = {
                                                 browser=[EXPANDABLE_SETUP_URL]),
 }
 CASES.update(HOSTILE)
+# Without a download prefix, a file may send the browser out of its folder
+# (the pinned program refuses it: pinned-file-climbs-out).
+CASES["update-file-climbs-out"] = dict(reply=ok("climbs-out.ini"), update_info=("/dl/climbs-out.ini", "200"),
+                                       browser=["http://%s/dl/%%2e%%2e/elsewhere/VLQSetup.msi" % UPDATE_HOST])
+
+# The program built with the maker's download prefix: the folder the reference
+# update server publishes its setups in. A reply or a file that a network has
+# rewritten to send the user elsewhere ends as an unusable file, and nothing
+# reaches the browser; the genuine one still does.
+PINNED_PREFIX = "http://%s/dl/" % UPDATE_HOST
+PINNED = {
+    "pinned-genuine": dict(),
+    # The same file, named on another host (the update server's own address).
+    "pinned-reply-elsewhere": dict(reply=ok("update.ini", UPDATE_ADDRESS), boxes=[NOT_FOUND], browser=[]),
+    # A file whose setup climbs out of the folder with escaped dots.
+    "pinned-file-climbs-out": dict(reply=ok("climbs-out.ini"), boxes=[NOT_FOUND], browser=[],
+                                   update_info=("/dl/climbs-out.ini", "200")),
+}
 
 
 def case(name):
     settings = dict(DEFAULTS)
-    settings.update(CASES[name])
+    settings.update(CASES[name] if name in CASES else PINNED[name])
     return settings
 
 
 if __name__ == "__main__":
     if sys.argv[1:] == ["--list"]:
         print(";".join(CASES))
+        sys.exit(0)
+    if sys.argv[1:] == ["--list-pinned"]:
+        print(";".join(PINNED))
+        sys.exit(0)
+    if sys.argv[1:] == ["--pinned-prefix"]:
+        print(PINNED_PREFIX)
         sys.exit(0)
     print(__doc__, file=sys.stderr)
     sys.exit(2)

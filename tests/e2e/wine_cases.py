@@ -57,6 +57,9 @@ NOT_APPLICABLE = {
     "the registry store under XDG_CONFIG_HOME":
         "Windows keeps HKCU in the prefix's user.reg; the brand is read from there once the "
         "prefix's wineserver has ended",
+    "the cases of the program built with a download prefix (cases.py --list-pinned)":
+        "the Windows program is built once, without a prefix, and a second pinned exe would cost the "
+        "budget a build of its own; the prefix's rule runs under Wine as a table of the unit tests",
     "one GTK program settles the display first":
         "the Windows program draws through Wine's X11 driver, not GTK, so nothing loads Mesa to probe it",
 }
@@ -79,6 +82,13 @@ ADAPTED = {
         "folder may change, and nothing may be left there",
 }
 
+# Cases of cases.py whose outcome under Wine differs, and why.
+DIFFERS = {
+    # Wine's shell hands the browser the URL with its dot segments resolved, as
+    # a browser itself would resolve them: the file leads out of the folder.
+    "update-file-climbs-out": dict(browser=["http://%s/elsewhere/VLQSetup.msi" % cases.UPDATE_HOST]),
+}
+
 # Cases of cases.py that cannot run under Wine, and why.
 # (The setup URL is percent-encoded before it goes to the browser, so no
 # "%NAME%" reaches ShellExecuteEx, which under Wine expands such names even
@@ -98,6 +108,7 @@ def case(name):
         settings.update(WINE_ONLY[name])
     else:
         settings = cases.case(name)
+        settings.update(DIFFERS.get(name, {}))
     settings.setdefault("windows", DEFAULT_WINDOWS)
     return settings
 

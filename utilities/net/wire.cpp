@@ -7,12 +7,41 @@
 #include <wx/debug.h>
 #include <wx/sckaddr.h>
 
+#include "platform/accessibility.h"
 #include "platform/system.h"
 #include "utilities/text.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const long kPollMilliseconds = 100;
+// The longest the one thread waits without answering a screen reader.
+const long kAnswerMilliseconds = 20;
+
+long MillisecondsSince(Clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// Waits until `ready` (a wait of its own, at most the milliseconds it is
+// given) says so, at most `milliseconds` in all, answering screen readers
+// between short slices: the splash says what the program waits for.
+template <typename Ready>
+bool WaitAnswering(long milliseconds, Ready ready) {
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        const long left = std::max(0L, milliseconds - MillisecondsSince(start));
+        if (ready(std::min(left, kAnswerMilliseconds))) return true;
+        platform::AnswerScreenReaders();
+        if (left <= kAnswerMilliseconds) return false;
+    }
+}
+
+long TimeoutMilliseconds(const wxSocketBase& socket) { return socket.GetTimeout() * 1000; }
+
+bool WaitReadable(wxSocketClient& socket, long milliseconds) {
+    return WaitAnswering(milliseconds, [&socket](long slice) { return socket.WaitForRead(0, slice); });
+}
 
 }  // namespace
 
@@ -21,7 +50,14 @@ ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, un
     // The toolkit asserts on an empty name; it cannot resolve either way.
     if (host.empty() || !address.Hostname(WideFromLibc(host))) return ConnectOutcome::kHostNotFound;
     address.Service(port);
-    return socket.Connect(address, true) ? ConnectOutcome::kConnected : ConnectOutcome::kFailed;
+    // The toolkit's own wait for the connection would answer no one: started
+    // without waiting, the connection is waited for here, up to the same time-out.
+    if (socket.Connect(address, false)) return ConnectOutcome::kConnected;
+    if (!socket.IsOk() || socket.LastError() != wxSOCKET_WOULDBLOCK) return ConnectOutcome::kFailed;
+    // The wait ends when the attempt has succeeded or failed, or at the time-out.
+    if (!WaitAnswering(TimeoutMilliseconds(socket), [&socket](long slice) { return socket.WaitOnConnect(0, slice); }))
+        return ConnectOutcome::kFailed;
+    return socket.IsConnected() ? ConnectOutcome::kConnected : ConnectOutcome::kFailed;
 }
 
 bool WriteAll(wxSocketClient& socket, const char* data, size_t length) {
@@ -37,14 +73,15 @@ bool WriteAll(wxSocketClient& socket, const char* data, size_t length) {
 // the rest of the pause is then slept, so that waiting out a budget on a dead
 // connection does not spin.
 void WaitForByte(wxSocketClient& socket) {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    socket.WaitForRead(0, kPollMilliseconds);
+    WaitReadable(socket, kPollMilliseconds);
     char probe;
     socket.Peek(&probe, 1);
     if (socket.LastCount() != 0) return;
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    if (waited < kPollMilliseconds) platform::SleepMilliseconds(static_cast<unsigned>(kPollMilliseconds - waited));
+    WaitAnswering(kPollMilliseconds - MillisecondsSince(start), [](long slice) {
+        platform::SleepMilliseconds(static_cast<unsigned>(slice));
+        return false;
+    });
 }
 
 // Peeking never waits and the read that follows is served from what was
@@ -63,6 +100,8 @@ int TakePending(wxSocketClient& socket, char* buffer, int count, bool throughLin
 }
 
 bool ReadSome(wxSocketClient& socket, std::string& into, size_t most) {
+    // Read waits up to the time-out for a first byte itself, answering no one.
+    if (!WaitReadable(socket, TimeoutMilliseconds(socket))) return false;
     char buffer[16 * 1024];
     socket.Read(buffer, static_cast<wxUint32>(std::min(most, sizeof buffer)));
     const size_t count = socket.LastCount();

@@ -34,6 +34,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "json_text.h"
+
 #define CAPTION L"Message"
 #define MAX_ITEMS 32
 #define MAX_TEXT 4096
@@ -58,23 +60,6 @@ struct box {
     HWND button_hwnds[MAX_ITEMS];
     int nbuttons;
 };
-
-/* UTF-8 JSON string of a wide string. */
-static void put_json_string(const wchar_t* text) {
-    char utf8[MAX_TEXT * 4];
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
-    if (n <= 0) utf8[0] = 0;
-    putchar('"');
-    for (const unsigned char* p = (const unsigned char*)utf8; *p; ++p) {
-        if (*p == '"' || *p == '\\') printf("\\%c", *p);
-        else if (*p == '\n') fputs("\\n", stdout);
-        else if (*p == '\r') fputs("\\r", stdout);
-        else if (*p == '\t') fputs("\\t", stdout);
-        else if (*p < 0x20) printf("\\u%04x", *p);
-        else putchar(*p);
-    }
-    putchar('"');
-}
 
 static void put_list(const struct item* items, int count) {
     putchar('[');

@@ -227,9 +227,25 @@ class WinePrefix:
         return files
 
 
+class ReaderEnded(RuntimeError):
+    """The box reader's process ended while an answer was awaited."""
+
+
 class BoxReader:
     """tests/e2e/wine/boxreader.exe, started once in a prefix: one command a
     line in, one JSON line out. Every answer is awaited for a bounded time."""
+
+    @classmethod
+    def started(cls, prefix, exe, env, log):
+        """A reader that has said it is ready. On a loaded machine Wine now and
+        then fails to start a process, which then ends at once without a word;
+        such a start is made once more, and only that one."""
+        try:
+            return cls(prefix, exe, env, log)
+        except ReaderEnded as e:
+            with open(log, "a") as f:
+                f.write("started again: %s\n" % e)
+            return cls(prefix, exe, env, log + ".again")
 
     def __init__(self, prefix, exe, env, log):
         self.proc = subprocess.Popen([WINE64, os.path.abspath(exe)], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -252,7 +268,7 @@ class BoxReader:
             if ready:
                 chunk = os.read(fd, 65536)
                 if not chunk:
-                    raise RuntimeError("the box reader ended while answering %s (status %r)"
+                    raise ReaderEnded("the box reader ended while answering %s (status %r)"
                                        % (what, self.proc.wait(5)))
                 self.pending += chunk
         line, self.pending = self.pending.split(b"\n", 1)
@@ -328,7 +344,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
         log.flush()
 
     reader_started = time.time()
-    reader = BoxReader(prefix, boxreader, env, ws.log("boxreader.err"))
+    reader = BoxReader.started(prefix, boxreader, env, ws.log("boxreader.err"))
     seen = reader.ask("version", 10)
     windows_version = (seen["major"], seen["minor"], seen["build"], seen["sp"])
     note("reader ready", seconds=time.time() - reader_started, windows=seen)

@@ -19,6 +19,7 @@ from rig.workspace import wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WWW = os.path.join(HERE, "www")
+SUPPORT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 INSTALLED_EXE = ("R9Solutions", "Corvellan", "Tarnwick.exe")
 
@@ -43,17 +44,18 @@ def install_product(ws, exe):
 class Services:
     """The web service on 127.0.0.1:80 (unless `mode` is "refused") and nginx with
     the update-info files and the setup package on 127.0.0.2:80 (unless not `nginx`).
-    The first reply waits for the screenshot `splash_shot` and then, given
-    `hold_until`, until that file exists (so a watcher may finish looking)."""
+    The first reply waits for the screenshot `splash_shot` (or the command
+    `hook`) and then, given `hold_until`, until that file exists (so a watcher
+    may finish looking)."""
 
-    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW, delay=0.0, nginx=True,
+    def __init__(self, ws, mode="reply", reply="", splash_shot=None, www=WWW, delay=0.0, nginx=True, hook=None,
                  hold_until=None):
         self.ws = ws
+        self.hook = ["/usr/bin/import", "-window", "root", splash_shot] if splash_shot else hook
         self.nginx = nginx
         self.delay = delay
         self.mode = mode
         self.reply = reply
-        self.splash_shot = splash_shot
         self.hold_until = hold_until
         self.www = www
         self.service = None
@@ -71,8 +73,8 @@ class Services:
                        "--log", self.service_log, "--ready", ready]
             if self.hold_until:
                 command += ["--hold-until", self.hold_until]
-            if self.splash_shot:
-                command += ["--hook", "/usr/bin/import", "-window", "root", self.splash_shot]
+            if self.hook:
+                command += ["--hook"] + self.hook
             self.service = subprocess.Popen(command, stdout=subprocess.DEVNULL,
                                             stderr=open(self.ws.log("service.err"), "w"))
             wait_for(lambda: os.path.exists(ready) or self.service.poll() is not None, 10,

@@ -1,0 +1,239 @@
+#!/usr/bin/python3
+"""What a person who cannot see the screen hears of a run: the splash read as
+a screen reader reads it, from a process of its own, while a server holds the
+program waiting (it answers from its one thread, between the slices of its
+waits), and the box that follows. Through AT-SPI on Linux, through Microsoft
+Active Accessibility under Wine (tests/e2e/wine/accreader.c), where the
+value-change events a screen reader announces are read too.
+
+    accessibility.py --list            prints the case names (CTest reads them)
+    accessibility.py --case NAME --binary PATH --products DIR
+    accessibility.py --wine --case NAME --binary EXE --products DIR --template PREFIX
+                     --boxreader EXE --accreader EXE
+"""
+import argparse
+import concurrent.futures
+import contextlib
+import json
+import os
+import sys
+
+import rig.refservice as rs
+from rig import desktop, runner, screenreader, wine, workspace
+import cases
+import hostile_server
+from run_case import Checks, check_boxes, check_browser, report
+
+# What the splash says it is: the program's display name and what it does.
+NAME = "Tessa Loom is checking for updates"
+# Microsoft Active Accessibility's role of a progress bar (oleacc.h).
+ROLE_SYSTEM_PROGRESSBAR = 0x30
+# The reader runs as a hook of the held server, in a process of its own.
+SCREENREADER = [sys.executable, "-m", "rig.screenreader"]
+PROGRAM = "ACMEVLQDownloader"
+
+CASES = {
+    # The web service holds its reply until the splash has been read: 50 %.
+    "splash-while-the-service-holds": dict(held="service", percent=50, boxes=[cases.FINAL],
+                                           browser=[cases.SETUP_URL]),
+    # The update server holds the update-info file: 100 %, until the fetch
+    # gives up after its time-out and the program says so.
+    "splash-while-the-update-file-is-held": dict(held="update", percent=100, boxes=[cases.NOT_FOUND],
+                                                 browser=[]),
+}
+# How long the program waits for the held update-info file (seconds).
+UPDATE_WAIT = cases.UPDATE_TIMEOUT
+
+
+def in_background(function):
+    """Runs `function` on a thread of its own; result() waits for what it returns."""
+    return concurrent.futures.ThreadPoolExecutor(1).submit(function)
+
+
+def servers(ws, settings, hook):
+    """The web service, which holds its first reply while `hook` runs when the
+    case holds it, and the hostile update server that holds the update-info
+    request when the case holds that (else None, and nginx serves it)."""
+    held = settings["held"]
+    services = rs.Services(ws, reply=cases.ok("update.ini"), hook=hook if held == "service" else None,
+                           nginx=held != "update")
+    hostile = hostile_server.Running(ws, rs.UPDATE_ADDRESS, "update-silent") if held == "update" else None
+    return services, hostile
+
+
+def wait_for_held_fetch(hostile, seconds=30):
+    workspace.wait_for(lambda: hostile.requests(), seconds, "the update-info request")
+
+
+def check_splash(c, reading, settings, platform_checks):
+    percent = settings["percent"]
+    if not c.that(reading is not None, "at %d %%: no window of the program was read as a progress bar" % percent):
+        return
+    if not c.that("error" not in reading, "at %d %%: the splash could not be read: %s" % (percent, reading.get("error"))):
+        return
+    c.that(reading["name"] == NAME, "at %d %%: the splash's name is %r, expected %r" % (percent, reading["name"], NAME))
+    platform_checks(c, reading, percent)
+
+
+def check_run(c, settings, run, ws):
+    """The run went on as it does without a screen reader."""
+    c.that(run.status == 255, "exit status %r, expected 255" % run.status)
+    check_boxes(c, settings["boxes"], run, ws)
+    check_browser(c, settings, run, ws)
+
+
+def prepare(ws, products):
+    rs.install_product(ws, os.path.join(products, "tarnwick-5.1.exe"))
+    desktop.install_browser_handler(ws)
+
+
+# Linux: AT-SPI.
+
+def atspi_checks(c, reading, percent):
+    c.that(reading["role"] == "progress bar",
+           "at %d %%: the splash's role is %r, expected progress bar" % (percent, reading["role"]))
+    c.that(reading["percent"] == percent,
+           "at %d %%: the splash's value reads %r %%, expected %d %%" % (percent, reading["percent"], percent))
+    c.that(reading["showing"], "at %d %%: the splash's progress bar is not showing" % percent)
+    c.that(reading["window"] == NAME,
+           "at %d %%: the splash's window is named %r, expected %r" % (percent, reading["window"], NAME))
+
+
+def main_linux(options, settings):
+    ws = workspace.Workspace()
+    c = Checks()
+    prepare(ws, options.products)
+    exe = os.path.join(ws.bin, PROGRAM)
+    heard = ws.log("splash-heard.json")
+    hook = SCREENREADER + ["splash", "--out", heard, "--exe", exe]
+    services, hostile = servers(ws, settings, hook)
+    reading = None
+    with services, hostile or contextlib.nullcontext():
+        result = in_background(lambda: runner.run_program(ws, options.binary, PROGRAM,
+                                                          timeout=60))
+        if hostile:
+            wait_for_held_fetch(hostile)
+            reading = screenreader.read_splash_until(
+                lambda: screenreader.atspi_splash(exe), lambda r: r["percent"] == settings["percent"],
+                UPDATE_WAIT - 2)
+        run = result.result()
+    if not hostile:
+        reading = json.load(open(heard))["reading"] if os.path.exists(heard) else None
+    print("heard at %d %%: %r" % (settings["percent"], reading))
+    check_splash(c, reading, settings, atspi_checks)
+    check_run(c, settings, run, ws)
+    return report(c, run)
+
+
+# Under Wine: Microsoft Active Accessibility.
+
+def msaa_checks(c, reading, percent):
+    c.that(reading["role"] == ROLE_SYSTEM_PROGRESSBAR,
+           "at %d %%: the splash's role is %r, expected ROLE_SYSTEM_PROGRESSBAR (%d)"
+           % (percent, reading["role"], ROLE_SYSTEM_PROGRESSBAR))
+    c.that(reading["value"] == "%d%%" % percent,
+           "at %d %%: the splash's value reads %r, expected %r" % (percent, reading["value"], "%d%%" % percent))
+
+
+def check_value_events(c, events, percent):
+    """Each change of the bar, to 50 % and then to 100 %, raised
+    EVENT_OBJECT_VALUECHANGE. The event of the change to `percent`, after
+    which the program waits, is read from the event as a screen reader reads
+    it: the splash's name, its role and that value. (A screen reader reads the
+    object when it comes to the event: the other change's may find the splash
+    gone, or past that value.)"""
+    if not c.that(len(events) == 2, "%d value-change events, expected one for each change: %r"
+                  % (len(events), events)):
+        return
+    event = events[[50, 100].index(percent)]
+    heard = (event["name"], event["role"], event["value"])
+    expected = (NAME, ROLE_SYSTEM_PROGRESSBAR, "%d%%" % percent)
+    c.that(heard == expected, "the value-change event to %d %% reads %r, expected %r" % (percent, heard, expected))
+
+
+def check_box_msaa(c, expected, seen):
+    """The box read through MSAA: the names of its statics are its text, and
+    its button's name is OK. Wine's standard objects give every child the
+    client role (Windows: static text, push button), so the window class
+    tells which is which."""
+    if not c.that(seen and "error" not in seen, "the box could not be read through MSAA: %r" % (seen,)):
+        return
+    children = seen["children"]
+    texts = [ch["name"].replace("\r\n", "\n") for ch in children if ch["class"].lower() == "static" and ch["name"]]
+    buttons = [ch["name"] for ch in children if ch["class"].lower() == "button"]
+    c.that("\n".join(texts) == expected, "the box's text through MSAA is %r, expected %r" % (texts, expected))
+    c.that(buttons == ["OK"], "the box's buttons through MSAA are %r, expected ['OK']" % buttons)
+
+
+def main_wine(options, settings):
+    ws = workspace.Workspace()
+    c = Checks()
+    template = wine.WinePrefix(options.template)
+    prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
+    ws.programfiles = prefix.program_files()
+    prepare(ws, options.products)
+    heard = ws.log("splash-heard.json")
+    hook = SCREENREADER + ["splash", "--out", heard, "--wine-prefix", prefix.path,
+            "--accreader", options.accreader, "--program", PROGRAM + ".exe"]
+    services, hostile = servers(ws, settings, hook)
+    reader_env = prefix.env()
+    boxes_heard = []
+
+    def read_box(box):
+        boxes_heard.append((box.text, screenreader.wine_read(reader_env, options.accreader, "box")))
+
+    reading = None
+    prefix.start_server()
+    try:
+        with services, hostile or contextlib.nullcontext():
+            with screenreader.ValueWatch(reader_env, options.accreader, PROGRAM + ".exe",
+                                         ws.log("accreader-watch.err")) as watch:
+                result = in_background(lambda: wine.run_program_wine(
+                    ws, prefix, options.binary, PROGRAM, options.boxreader, on_box=read_box))
+                if hostile:
+                    wait_for_held_fetch(hostile)
+                    reading = screenreader.read_splash_until(
+                        lambda: screenreader.wine_read(reader_env, options.accreader, "splash", PROGRAM + ".exe"),
+                        lambda r: r.get("value") == "%d%%" % settings["percent"], UPDATE_WAIT - 2)
+                run = result.result()
+        # While the prefix's processes run: winebrowser may still be handing the URL on.
+        check_run(c, settings, run, ws)
+    finally:
+        prefix.stop_server()
+    if not hostile:
+        reading = json.load(open(heard))["reading"] if os.path.exists(heard) else None
+    print("heard at %d %%: %r" % (settings["percent"], reading))
+    print("value-change events: %r" % watch.events())
+    check_splash(c, reading, settings, msaa_checks)
+    check_value_events(c, watch.events(), settings["percent"])
+    c.that(len(boxes_heard) == len(run.boxes), "boxes read through MSAA: %d of %d" % (len(boxes_heard), len(run.boxes)))
+    for text, seen in boxes_heard:
+        print("box through MSAA: %r" % (seen,))
+        check_box_msaa(c, text, seen)
+    return report(c, run)
+
+
+def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(CASES))
+        return 0
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--case", required=True, choices=list(CASES))
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--products", required=True)
+    parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--template")
+    parser.add_argument("--boxreader")
+    parser.add_argument("--accreader")
+    options = parser.parse_args()
+    workspace.leave_cleanly_on_terminate()
+    settings = CASES[options.case]
+    if options.wine:
+        if not (options.template and options.boxreader and options.accreader):
+            parser.error("--wine needs --template, --boxreader and --accreader")
+        return main_wine(options, settings)
+    return main_linux(options, settings)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
