@@ -15,7 +15,6 @@
 #include "app/constants.h"
 #include "embedded/dialogs_xrc.h"
 #include "platform/system.h"
-#include "ui/message.h"
 #include "ui/splashwnd.h"
 #include "update/installedversion.h"
 #include "update/updatecheck.h"
@@ -84,8 +83,7 @@ void CTessaLoomApp::RunMainSequence() {
     std::wstring setupUrl;
     if (!CheckForUpdate(installedVersion, updateInfoUrl, setupUrl)) return;
 
-    ShowMessage(kSetupDownloadBegins + g_setupFileName);
-    wxLaunchDefaultBrowser(setupUrl, 0);
+    HandOffSetup(setupUrl, g_setupFileName);
 }
 
 void CTessaLoomApp::OpenSplash() {

@@ -1,4 +1,7 @@
 // The application object: start-up, the main sequence and the splash's lifetime.
+// Its members are defined in three files: app.cpp (start-up, the main sequence,
+// the splash), brand.cpp (RegisterBrand) and updatelocation.cpp
+// (GetUpdateLocation), each beside the helpers its step uses.
 #pragma once
 
 #include <string>

@@ -37,6 +37,10 @@ bool DeleteFile(const wchar_t* path);
 // Reopens an existing file ("rb+"), commits it to disk and closes it.
 bool CommitFile(const wchar_t* path);
 
+// Whether the path names an existing file or folder: a link counts as what it
+// leads to, and a device, pipe or socket as neither.
+bool IsFileOrFolder(const wchar_t* path);
+
 // Opens `stream` on the file a program path (wide text) names, in `mode`.
 void OpenStream(std::fstream& stream, const std::wstring& path, std::ios_base::openmode mode);
 

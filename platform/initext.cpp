@@ -1,17 +1,18 @@
 #include "platform/initext.h"
 
+#include "base/encoding.h"
+
 namespace platform {
 
 namespace {
-
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f'; }
 
 // Items one line can cost: the line itself, and for a section or key line its
 // entry or section plus one section for every '/' in it (counted over the
 // whole line, value included: an over-count never refuses a real file).
 size_t LineItems(const wchar_t* line, size_t length, size_t slashes) {
     size_t first = 0;
-    while (first < length && IsBlank(line[first])) ++first;
+    // No line holds a line end, so the white space left is blank, tab, vertical tab, form feed.
+    while (first < length && base::IsCSpace(line[first])) ++first;
     if (first == length || line[first] == L';' || line[first] == L'#') return 1;
     return 2 + slashes;
 }

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
+
+#include "base/encoding.h"
 
 namespace platform {
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+using base::ReadLe16;
 
 constexpr size_t kNodeHeaderSize = 6;  // wLength, wValueLength, wType
 constexpr uint16_t kNodeTypeText = 1;
@@ -26,93 +29,80 @@ struct Node {
     size_t childrenStart = 0;
 };
 
-bool ParseNode(const uint8_t* block, size_t offset, size_t limit, Node* node) {
-    if (offset > limit || kNodeHeaderSize > limit - offset) return false;
-    const size_t length = U16(block + offset);
-    if (length < kNodeHeaderSize || length > limit - offset) return false;
-    node->start = offset;
-    node->end = offset + length;
-    node->text = U16(block + offset + 4) == kNodeTypeText;
+std::optional<Node> ParseNode(const uint8_t* block, size_t offset, size_t limit) {
+    if (offset > limit || kNodeHeaderSize > limit - offset) return std::nullopt;
+    const size_t length = ReadLe16(block + offset);
+    if (length < kNodeHeaderSize || length > limit - offset) return std::nullopt;
+    Node node;
+    node.start = offset;
+    node.end = offset + length;
+    node.text = ReadLe16(block + offset + 4) == kNodeTypeText;
 
-    node->keyStart = offset + kNodeHeaderSize;
-    size_t keyEnd = node->keyStart;
+    node.keyStart = offset + kNodeHeaderSize;
+    size_t keyEnd = node.keyStart;
     while (true) {
-        if (keyEnd + 2 > node->end) return false;  // a key without its terminating null
-        if (U16(block + keyEnd) == 0) break;
+        if (keyEnd + 2 > node.end) return std::nullopt;  // a key without its terminating null
+        if (ReadLe16(block + keyEnd) == 0) break;
         keyEnd += 2;
     }
-    node->keyUnits = (keyEnd - node->keyStart) / 2;
+    node.keyUnits = (keyEnd - node.keyStart) / 2;
 
     // The stored value length may claim more than the node holds; what is
     // handed out never reaches past the node.
-    node->valueStart = std::min(Align4(keyEnd + 2), node->end);
-    const size_t stored = static_cast<size_t>(U16(block + offset + 2)) * (node->text ? 2 : 1);
-    node->valueBytes = std::min(stored, node->end - node->valueStart);
-    if (node->text) node->valueBytes &= ~static_cast<size_t>(1);
-    node->childrenStart = Align4(node->valueStart + node->valueBytes);
-    return true;
+    node.valueStart = std::min(Align4(keyEnd + 2), node.end);
+    const size_t stored = static_cast<size_t>(ReadLe16(block + offset + 2)) * (node.text ? 2 : 1);
+    node.valueBytes = std::min(stored, node.end - node.valueStart);
+    if (node.text) node.valueBytes &= ~static_cast<size_t>(1);
+    node.childrenStart = Align4(node.valueStart + node.valueBytes);
+    return node;
 }
 
 char32_t FoldCase(char16_t unit) {
-    if (unit >= u'A' && unit <= u'Z') return unit + (u'a' - u'A');
-    if (unit < 0x80 || (unit >= 0xD800 && unit <= 0xDFFF)) return unit;
+    if (unit < 0x80) return base::AsciiLower<char32_t>(unit);
+    if (base::IsSurrogate(unit)) return unit;
     return static_cast<char32_t>(std::towlower(static_cast<wint_t>(unit)));
 }
 
 bool KeyEquals(const uint8_t* block, const Node& node, const char16_t* key, size_t units) {
     if (node.keyUnits != units) return false;
     for (size_t i = 0; i < units; ++i) {
-        if (FoldCase(U16(block + node.keyStart + 2 * i)) != FoldCase(key[i])) return false;
+        if (FoldCase(ReadLe16(block + node.keyStart + 2 * i)) != FoldCase(key[i])) return false;
     }
     return true;
 }
 
 // Every child starts after its parent's header and ends inside its parent, so
 // each step goes strictly forwards or strictly inwards: the walk ends.
-bool FindChild(const uint8_t* block, const Node& parent, const char16_t* key, size_t units, Node* child) {
-    for (size_t offset = parent.childrenStart; offset < parent.end; ) {
-        if (!ParseNode(block, offset, parent.end, child)) return false;
-        if (KeyEquals(block, *child, key, units)) return true;
+std::optional<Node> FindChild(const uint8_t* block, const Node& parent, const char16_t* key, size_t units) {
+    for (size_t offset = parent.childrenStart; offset < parent.end;) {
+        const std::optional<Node> child = ParseNode(block, offset, parent.end);
+        if (!child) return std::nullopt;
+        if (KeyEquals(block, *child, key, units)) return child;
         offset = Align4(child->end);
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace
 
-uint16_t VersionBlockLength(const void* block) { return U16(static_cast<const uint8_t*>(block)); }
-
-std::u16string ToUtf16(const wchar_t* text) {
-    std::u16string units;
-    for (; *text != L'\0'; ++text) {
-        const auto c = static_cast<char32_t>(*text);
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return units;
-}
+uint16_t VersionBlockLength(const void* block) { return ReadLe16(static_cast<const uint8_t*>(block)); }
 
 bool FindVersionValue(const uint8_t* block, size_t blockSize, const std::u16string& subBlock, const void** value,
                       uint32_t* length) {
     if (block == nullptr || value == nullptr || length == nullptr) return false;
-    Node node;
-    if (!ParseNode(block, 0, blockSize, &node)) return false;
+    std::optional<Node> node = ParseNode(block, 0, blockSize);
+    if (!node) return false;
     size_t position = 0;
     while (position < subBlock.size()) {
         const size_t next = std::min(subBlock.find(u'\\', position), subBlock.size());
         if (next > position) {
-            Node child;
-            if (!FindChild(block, node, subBlock.data() + position, next - position, &child)) return false;
-            node = child;
+            node = FindChild(block, *node, subBlock.data() + position, next - position);
+            if (!node) return false;
         }
         position = next + 1;
     }
-    *value = block + node.valueStart;
-    *length = static_cast<uint32_t>(node.text ? node.valueBytes / 2 : node.valueBytes);
+    *value = block + node->valueStart;
+    *length = static_cast<uint32_t>(node->text ? node->valueBytes / 2 : node->valueBytes);
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace platform {
 
 // Looks up `subBlock` ("\StringFileInfo\040904B0\FileVersion"; components
 // separated by backslashes, keys compared without regard to case, "\" alone
-// names the root's own value) in a block of `blockSize` bytes. On success
+// names the root's own value; spelt in UTF-16 as the block spells its keys,
+// base::Utf16FromWide) in a block of `blockSize` bytes. On success
 // `value` points into the block and `length` is the value's length: bytes for
 // binary nodes, UTF-16 units for text nodes, never reaching past the node.
 bool FindVersionValue(const uint8_t* block, size_t blockSize, const std::u16string& subBlock, const void** value,
@@ -19,8 +20,5 @@ bool FindVersionValue(const uint8_t* block, size_t blockSize, const std::u16stri
 
 // The length the block's root node gives itself (its first two bytes).
 uint16_t VersionBlockLength(const void* block);
-
-// A sub-block name as the block spells its keys: UTF-16.
-std::u16string ToUtf16(const wchar_t* text);
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The maker's download prefix: the one place its setups are published, named
 // when the program is built (TESSALOOM_DOWNLOAD_PREFIX); empty when the maker
 // names none. A setup URL outside it never reaches the browser
-// (update/downloadpin.h).
+// (IsUnderDownloadPrefix in utilities/url.h).
 #pragma once
 
 #include <string>

@@ -5,7 +5,9 @@
 
 #include <wx/filefn.h>
 
+
 #include "platform/shellfolders.h"
+#include "utilities/fileexists.h"
 #include "utilities/fileversion.h"
 #include "utilities/mfc/stdstring.h"
 #include "utilities/folders.h"

@@ -1,39 +1,40 @@
 #include "update/updatecheck.h"
 
-#include <vector>
-
-#include <wx/string.h>
 #include <wx/utils.h>
 
 #include "ui/message.h"
 #include "update/updatefetch.h"
-#include "update/updateinfo.h"
-#include "update/versionnumber.h"
+
+std::wstring UpdateOutcomeMessage(UpdateOutcome outcome) {
+    switch (outcome) {
+        case UpdateOutcome::kNewerSetup:
+            return kSetupDownloadBegins;
+        case UpdateOutcome::kHostNotFound:
+            return kConnectionProblem;
+        case UpdateOutcome::kInfoNotFound:
+            return kUpdateInfoNotFound;
+        case UpdateOutcome::kOSTooOld:
+            return kUpgradeOS;
+        case UpdateOutcome::kAlreadyLatest:
+            return kAlreadyLatest;
+    }
+    return kUpdateInfoNotFound;
+}
 
 bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& updateInfoUrl, std::wstring& setupUrl) {
     // On for the whole check, messages included, and off on every way out.
     const wxBusyCursor busy(wxHOURGLASS_CURSOR);
 
-    const UpdateInfoFetch fetch = FetchUpdateInfo(updateInfoUrl);
-    if (fetch.outcome == HttpGetOutcome::kHostNotFound) {
-        ShowMessage(kConnectionProblem);
+    const UpdateDecision decision = DecideUpdate(installedVersion, updateInfoUrl, FetchUpdateInfo(updateInfoUrl));
+    if (decision.outcome != UpdateOutcome::kNewerSetup) {
+        ShowMessage(UpdateOutcomeMessage(decision.outcome));
         return false;
     }
-
-    std::wstring offeredVersion;
-    int rotationTime = 0;
-    std::vector<std::wstring> banners;
-    bool osTooOld = false;
-    if (!ParseUpdateInfo(fetch.text, updateInfoUrl, offeredVersion, setupUrl, rotationTime, banners, osTooOld)) {
-        ShowMessage(osTooOld ? kUpgradeOS : kUpdateInfoNotFound);
-        return false;
-    }
-    const bool newer = IsNewerVersion(installedVersion, offeredVersion);
-    if (!newer) ShowMessage(kAlreadyLatest);
-    return newer;
+    setupUrl = decision.setupUrl;
+    return true;
 }
 
-bool IsNewerVersion(const std::wstring& installed, const std::wstring& offered) {
-    // A NaN on either side makes the comparison false, as it should.
-    return ReadVersionNumber(offered) > ReadVersionNumber(installed);
+void HandOffSetup(const std::wstring& setupUrl, const std::wstring& setupFileName) {
+    ShowMessage(UpdateOutcomeMessage(UpdateOutcome::kNewerSetup) + setupFileName);
+    wxLaunchDefaultBrowser(setupUrl, 0);
 }

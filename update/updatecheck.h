@@ -1,11 +1,20 @@
-// The update check: fetch the update-info file, compare versions, tell the user.
+// The update check: fetch the update-info file, decide (updatedecision.h), and
+// tell the user: the one place where an outcome becomes a message or the
+// browser's hand-off.
 #pragma once
 
 #include <string>
+
+#include "update/updatedecision.h"
 
 // True with the setup's URL in `setupUrl` when a newer setup is offered;
 // otherwise false after exactly one message has been shown.
 bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& updateInfoUrl, std::wstring& setupUrl);
 
-// True when `offered`, read as a decimal number, is greater than `installed`.
-bool IsNewerVersion(const std::wstring& installed, const std::wstring& offered);
+// The text the user is shown for an outcome. For kNewerSetup it is the notice
+// that the download begins, which the setup's file name completes.
+std::wstring UpdateOutcomeMessage(UpdateOutcome outcome);
+
+// Tells the user that the download of `setupFileName` begins and, once the box
+// is closed, hands `setupUrl` to the default browser.
+void HandOffSetup(const std::wstring& setupUrl, const std::wstring& setupFileName);

@@ -1,6 +1,7 @@
 // Fetching the update-info file: plain HTTP on port 80, whatever the URL says.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,8 +12,10 @@
 // server cannot make the program hold more than this in memory.
 constexpr size_t kUpdateInfoMaxBytes = 1024 * 1024;
 
-// Each network wait of the fetch lasts at most 10 seconds.
-constexpr HttpGetBudgets kUpdateInfoBudgets{10, kUpdateInfoMaxBytes};
+// Each network wait of the fetch lasts at most 10 seconds; the reply's head
+// may hold 64 KiB.
+inline constexpr WireBudgets kUpdateInfoBudgets{std::chrono::seconds(10), std::chrono::seconds(10),
+                                                std::chrono::seconds(10), 64 * 1024, kUpdateInfoMaxBytes};
 
 // The URL followed by "?p=" and the current time in seconds since 1970, so
 // that no cache on the way answers in the server's place.
@@ -27,7 +30,7 @@ struct UpdateInfoFetch {
 
 // Gets the text of the update-info file with the cache-defeating "p" parameter
 // added. Tests shorten the budgets.
-UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGetBudgets& budgets = kUpdateInfoBudgets);
+UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const WireBudgets& budgets = kUpdateInfoBudgets);
 
 // The request target for a URL's path and query: path, "?", query. An empty
 // path becomes "/", the only valid target for the root of a server.

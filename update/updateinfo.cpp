@@ -1,119 +1,19 @@
 #include "update/updateinfo.h"
 
-#include <algorithm>
-#include <cwchar>
-#include <memory>
+#include <optional>
 #include <utility>
 
-#include "platform/files.h"
-#include "platform/initext.h"
-#include "platform/percentencoding.h"
-#include "update/downloadpin.h"
 #include "update/downloadprefix.h"
-#include "utilities/file.h"
-#include "utilities/inifile.h"
+#include "update/tempinicopy.h"
 #include "utilities/mfc/stdstring.h"
 #include "utilities/osversion.h"
-#include "utilities/tempfile.h"
-#include "utilities/text.h"
+#include "utilities/url.h"
 
 namespace {
 
 constexpr int kDefaultRotationTime = 60;
-constexpr size_t kWriteChunk = 64 * 1024;
-
-// Deletes the temporary file once, on whichever way the parse is left. It
-// watches the path variable because the path is known only once the name is chosen.
-class TemporaryFileRemover {
-public:
-    explicit TemporaryFileRemover(const std::wstring& path) : m_path(path) {}
-    ~TemporaryFileRemover() { Remove(); }
-    TemporaryFileRemover(const TemporaryFileRemover&) = delete;
-    TemporaryFileRemover& operator=(const TemporaryFileRemover&) = delete;
-
-    void Remove() {
-        if (m_removed || m_path.empty()) return;
-        m_removed = true;
-        platform::DeleteFile(m_path.c_str());
-    }
-
-private:
-    const std::wstring& m_path;
-    bool m_removed = false;
-};
-
-// The INI reader decodes the copy with the toolkit's automatic conversion (a
-// byte-order mark, else UTF-8, else ISO 8859-1): judge the text it will see.
-bool IsReadableIniCopy(const std::string& bytes) {
-    const std::wstring seen = WideFromDetected(bytes);
-    return platform::IsIniTextWithinLimits(seen.c_str(), seen.size());
-}
-
-wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
-bool IsHexDigit(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
-
-// The unreserved and reserved characters of a URL (RFC 3986), which stand for themselves.
-bool IsURLCharacter(wchar_t c) {
-    if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) return true;
-    return c != L'\0' && std::wcschr(L"-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
-}
-
-// The code point at `i`, stepping over the second half of a surrogate pair
-// where wide text is UTF-16; a surrogate without its partner is U+FFFD.
-char32_t CodePointAt(const std::wstring& text, size_t& i) {
-    const auto unit = static_cast<char32_t>(text[i]);
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
-        const auto next = static_cast<char32_t>(text[i + 1]);
-        if (next >= 0xDC00 && next <= 0xDFFF) {
-            ++i;
-            return 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
-        }
-    }
-    if ((unit >= 0xD800 && unit <= 0xDFFF) || unit > 0x10FFFF) return 0xFFFD;
-    return unit;
-}
 
 }  // namespace
-
-std::string TempIniBytes(const std::wstring& text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (wchar_t c : text) {
-        const auto unit = static_cast<uint32_t>(c);
-        if (unit > 0xFFFF && unit <= 0x10FFFF) {
-            const uint32_t offset = unit - 0x10000;
-            bytes += static_cast<char>((0xD800 + (offset >> 10)) & 0xFF);
-            bytes += static_cast<char>((0xDC00 + (offset & 0x3FF)) & 0xFF);
-        } else {
-            bytes += static_cast<char>(unit & 0xFF);
-        }
-    }
-    return bytes;
-}
-
-bool IsWebURL(const std::wstring& url) {
-    const size_t colon = url.find(L':');
-    if (colon == std::wstring::npos) return false;
-    std::wstring scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), AsciiLower);
-    return scheme == L"http" || scheme == L"https";
-}
-
-std::wstring EncodeURLForBrowser(const std::wstring& url) {
-    std::wstring encoded;
-    encoded.reserve(url.size());
-    for (size_t i = 0; i < url.size(); ++i) {
-        const wchar_t c = url[i];
-        if (IsURLCharacter(c) ||
-            (c == L'%' && i + 2 < url.size() && IsHexDigit(url[i + 1]) && IsHexDigit(url[i + 2]))) {
-            encoded += c;
-        } else {
-            platform::AppendPercentEncoded(encoded, CodePointAt(url, i));
-        }
-    }
-    return encoded;
-}
 
 std::wstring MakeDownloadURL(const std::wstring& updateInfoUrl, const std::wstring& updateFile) {
     CStdStr<wchar_t> fileName(updateFile);
@@ -123,27 +23,6 @@ std::wstring MakeDownloadURL(const std::wstring& updateInfoUrl, const std::wstri
     return folder + fileName;
 }
 
-bool WriteTempIniFile(const std::wstring& text, std::wstring& path) {
-    if (text.empty()) return false;
-    const std::string bytes = TempIniBytes(text);
-    if (!IsReadableIniCopy(bytes)) return false;
-    path = MakeTempFileName(L"ini");
-    if (path.empty()) return false;
-    CFile file;
-    if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate)) return false;
-    try {
-        for (size_t done = 0; done < bytes.size(); done += kWriteChunk)
-            file.Write(bytes.data() + done, static_cast<uint32_t>(std::min(kWriteChunk, bytes.size() - done)));
-        file.Flush();
-    } catch (CException* error) {
-        // A partly written copy must not be read as if it were the whole file.
-        std::unique_ptr<CException> owned(error);
-        return false;
-    }
-    file.Close();
-    return true;
-}
-
 bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl, std::wstring& version,
                      std::wstring& downloadUrl, int& rotationTime, std::vector<std::wstring>& banners,
                      bool& osTooOld) {
@@ -151,34 +30,19 @@ bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl
     banners.clear();
     rotationTime = kDefaultRotationTime;
 
-    std::wstring tempPath;
-    TemporaryFileRemover remover(tempPath);
-    if (!WriteTempIniFile(text, tempPath)) return false;
+    // The copy is gone again before any verdict.
+    std::optional<UpdateInfoValues> values = ReadThroughTempIniCopy(text, kDefaultRotationTime);
+    if (!values) return false;
+    version = values->version;
+    rotationTime = values->rotationTime;
+    banners = std::move(values->banners);
 
-    std::wstring updateFile;
-    std::wstring minimumOS;
-    {
-        CIniFile ini(tempPath, L"");
-        updateFile = ini.ReadString(L"SETUP", L"Update file", L"");
-        version = ini.ReadString(L"SETUP", L"VersionNumber", L"");
-        minimumOS = ini.ReadString(L"SETUP", L"MinimumOS", L"");
-        rotationTime = ini.ReadInt(L"BANNERS_ROTATION", L"Time", kDefaultRotationTime);
-        std::vector<std::wstring> keys;
-        ini.GetSectionKeys(L"BANNERS", keys);
-        for (const std::wstring& key : keys) {
-            std::wstring banner = ini.ReadString(L"BANNERS", key, L"");
-            if (!banner.empty()) banners.push_back(std::move(banner));
-        }
-        // The reader holds everything it needs; the copy goes before any verdict.
-        remover.Remove();
-    }
-
-    if (updateFile.empty() || version.empty()) return false;
-    if (!minimumOS.empty() && !IsOSAtLeast(minimumOS)) {
+    if (values->updateFile.empty() || version.empty()) return false;
+    if (!values->minimumOS.empty() && !IsOSAtLeast(values->minimumOS)) {
         osTooOld = true;
         return false;
     }
-    std::wstring url = MakeDownloadURL(updateInfoUrl, updateFile);
+    std::wstring url = MakeDownloadURL(updateInfoUrl, values->updateFile);
     // Only web addresses go on to the browser, and where the maker has pinned
     // where its setups come from, only one under that prefix, judged as the
     // browser will get it; anything else is no usable file.

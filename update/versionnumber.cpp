@@ -4,15 +4,11 @@
 #include <limits>
 #include <string>
 
+#include "base/encoding.h"
+
 namespace {
 
-bool IsClassicSpace(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-bool IsDigitIn(char c, bool hex) {
-    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
-}
+bool IsDigitIn(char c, bool hex) { return (c >= '0' && c <= '9') || (hex && base::IsHexDigit(c)); }
 
 // True when `text` starts with a digit of the base, or with '.' and one.
 bool StartsWithMantissa(const char* text, const char* end, bool hex) {
@@ -64,7 +60,7 @@ double OutOfRangeValue(const char* first, const char* last, bool hex) {
 
 double ReadVersionNumber(const std::wstring& text) {
     size_t i = 0;
-    while (i < text.size() && IsClassicSpace(text[i])) ++i;
+    while (i < text.size() && base::IsCSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
         negative = text[i] == L'-';

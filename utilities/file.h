@@ -36,6 +36,8 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     virtual int Open(const wchar_t* path, uint32_t openFlags);
+    // The new position; 0 when not open, and -1 when the position asked for
+    // lies before the start of the file (the position is then kept).
     virtual int64_t Seek(int64_t offset, uint32_t origin);
     virtual int64_t GetLength();
     virtual void SetLength(uint64_t newLength);

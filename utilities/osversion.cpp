@@ -1,24 +1,19 @@
 #include "utilities/osversion.h"
 
 #include <climits>
-#include <cwctype>
 #include <optional>
 
-#include "utilities/decimal.h"
+#include "base/encoding.h"
 #include "utilities/mfc/stdstring.h"
 
 namespace {
 
 // The run-time library's _wtoi: blanks, a sign, then digits up to the first
 // other character; no digits read as 0, a value past the int range is clamped.
+// (The fields come trimmed, so only the sign and the digits are ever read.)
 int RuntimeWtoi(const std::wstring& text) {
-    size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-    const wchar_t* digits = text.data() + i;
-    long long value = ReadDecimalDigits(digits, text.data() + text.size());
-    if (negative) value = -value;
+    const wchar_t* p = text.data();
+    const long long value = base::ReadSignedDecimal(p, text.data() + text.size());
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);

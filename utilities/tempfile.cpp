@@ -3,19 +3,15 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
-#include <atomic>
 #include <optional>
 
 #include "platform/files.h"
-#include "platform/osversion.h"
 #include "utilities/mfc/stdstring.h"
+#include "utilities/wine.h"
 
 namespace {
 
 constexpr int kMaxTempNumber = 10000;
-
-// -1: no override; 0 or 1: the answer tests asked for.
-std::atomic<int> g_wineOverride{-1};
 
 // Neither rooted ("/tmp", "\\server\share") nor on a drive ("C:\Temp").
 bool IsRelativeFolder(const std::wstring& folder) {
@@ -24,15 +20,6 @@ bool IsRelativeFolder(const std::wstring& folder) {
 }
 
 }  // namespace
-
-bool IsRunningOnWine() {
-    const int forced = g_wineOverride.load();
-    if (forced >= 0) return forced != 0;
-    static const bool answer = platform::HasWineVersionExport();
-    return answer;
-}
-
-void OverrideRunningOnWine(std::optional<bool> answer) { g_wineOverride.store(answer ? (*answer ? 1 : 0) : -1); }
 
 std::wstring TempNameFolder(const std::wstring& reportedFolder, bool runningOnWine) {
     CStdStr<wchar_t> folder(reportedFolder);

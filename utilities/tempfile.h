@@ -1,7 +1,7 @@
-// Names for temporary files, and the Wine test the naming consults.
+// Names for temporary files (under Wine, where a host folder needs Wine's
+// drive in front: utilities/wine.h).
 #pragma once
 
-#include <optional>
 #include <string>
 
 // A path in the temporary folder, "<folder>/qztNNNNN.<extension>", whose file did
@@ -9,9 +9,6 @@
 // a file or link at the name before the caller opens it. Empty when no name is
 // free or the folder takes no new file.
 std::wstring MakeTempFileName(const wchar_t* extension);
-
-// Whether the program runs under the Wine compatibility layer (asked once per process).
-bool IsRunningOnWine();
 
 // The folder part of temporary names, from the folder the toolkit reports: under
 // Wine a Unix path (one starting with "/") gets Wine's "z:" drive in front, a
@@ -21,6 +18,3 @@ std::wstring TempNameFolder(const std::wstring& reportedFolder, bool runningOnWi
 
 // The folder MakeTempFileName uses at this moment.
 std::wstring TempFileFolder();
-
-// For tests: fixes the answer of IsRunningOnWine; no value restores the real one.
-void OverrideRunningOnWine(std::optional<bool> answer);

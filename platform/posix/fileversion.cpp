@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <wx/string.h>
-
+#include "base/encoding.h"
+#include "platform/posix/native_path.h"
 #include "platform/posix/pe_resource.h"
 #include "platform/versiontree.h"
 
@@ -30,10 +30,8 @@ constexpr uint32_t kMinBlockSize = 6;
 class FileSource : public pe::ByteSource {
 public:
     explicit FileSource(const wchar_t* path) {
-        const wxCharBuffer name = wxString(path).fn_str();
-        if (name.data() == nullptr || name.length() == 0) return;
         // Non-blocking, so that a FIFO at the path cannot stall the open.
-        m_fd = ::open(name.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        m_fd = ::open(NativePathBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (m_fd < 0) return;
         struct stat info;
         if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
@@ -96,17 +94,15 @@ bool GetFileVersionInfo(const wchar_t* path, uint32_t size, void* block) {
     if (copied < data.size()) {
         // VerQueryValue learns the block's extent from the root node alone, so
         // a shortened copy must say it is short.
-        auto* bytes = static_cast<uint8_t*>(block);
-        bytes[0] = static_cast<uint8_t>(copied & 0xFF);
-        bytes[1] = static_cast<uint8_t>(copied >> 8);
+        base::WriteLe16(static_cast<uint8_t*>(block), static_cast<uint16_t>(copied));
     }
     return true;
 }
 
 bool VerQueryValue(const void* block, const wchar_t* subBlock, const void** value, uint32_t* length) {
     if (block == nullptr || subBlock == nullptr) return false;
-    return FindVersionValue(static_cast<const uint8_t*>(block), VersionBlockLength(block), ToUtf16(subBlock), value,
-                            length);
+    return FindVersionValue(static_cast<const uint8_t*>(block), VersionBlockLength(block),
+                            base::Utf16FromWide(subBlock), value, length);
 }
 
 }  // namespace platform

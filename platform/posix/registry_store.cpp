@@ -17,8 +17,8 @@
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
 
+#include "base/encoding.h"
 #include "platform/initext.h"
-#include "platform/percentencoding.h"
 
 namespace platform::registry_store {
 
@@ -38,7 +38,7 @@ bool IsPlain(wchar_t c) {
     return true;
 }
 
-bool IsStorable(wchar_t c) { return static_cast<uint32_t>(c) <= 0x10FFFF; }
+bool IsStorable(wchar_t c) { return static_cast<char32_t>(c) <= base::kMaxCodePoint; }
 
 bool IsStorable(const std::wstring& text) {
     for (wchar_t c : text)
@@ -57,16 +57,9 @@ std::wstring Encode(const std::wstring& text, bool encodeLeadingDot) {
         if (IsPlain(c) && !edgeSpace && !leadingDot)
             out += c;
         else  // UTF-8, also for lone surrogates (which UTF-16 text may hold)
-            AppendPercentEncoded(out, static_cast<uint32_t>(c));
+            base::AppendPercentEncoded(out, static_cast<char32_t>(c));
     }
     return out;
-}
-
-std::optional<unsigned> HexValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return static_cast<unsigned>(c - L'0');
-    if (c >= L'A' && c <= L'F') return static_cast<unsigned>(c - L'A' + 10);
-    if (c >= L'a' && c <= L'f') return static_cast<unsigned>(c - L'a' + 10);
-    return std::nullopt;
 }
 
 std::string NarrowName(const std::wstring& name) { return std::string(name.begin(), name.end()); }
@@ -170,25 +163,37 @@ bool WriteAll(int fd, const char* data, size_t size) {
 // less than it held. So does anything but a regular file at its name (opening
 // does not wait for a writer at a FIFO), and a text the toolkit's INI class
 // cannot safely hold.
-Status Load(const fs::path& file, std::unique_ptr<wxFileConfig>& config) {
+// A store as read: its status, and with kOk its contents.
+struct LoadedStore {
+    Status status;
+    std::unique_ptr<wxFileConfig> config;
+};
+
+LoadedStore Load(const fs::path& file) {
     std::string data;
     FileDescriptor fd(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) return kCannotRead;
+        if (errno != ENOENT && errno != ENOTDIR) return {kCannotRead, nullptr};
     } else {
         struct stat info {};
-        if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return kCannotRead;
-        if (!ReadAll(fd.Get(), data)) return kCannotRead;
+        if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return {kCannotRead, nullptr};
+        if (!ReadAll(fd.Get(), data)) return {kCannotRead, nullptr};
         if (!data.empty()) {
             const wxString text = wxString::FromUTF8(data.data(), data.size());
-            if (text.empty() || !IsIniTextWithinLimits(text.wc_str(), text.length())) return kCannotRead;
+            if (text.empty() || !IsIniTextWithinLimits(text.wc_str(), text.length())) return {kCannotRead, nullptr};
         }
     }
     wxMemoryInputStream in(data.data(), data.size());
-    config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    auto config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
     config->SetExpandEnvVars(false);
-    return kOk;
+    return {kOk, std::move(config)};
 }
+
+// What a change to a loaded store did: its status, and whether it changed anything to save.
+struct Edit {
+    Status status;
+    bool changed;
+};
 
 // Writes the whole store to a new file beside it, syncs it and renames it over
 // the old one: a writer killed at any point leaves the previous store whole
@@ -221,16 +226,14 @@ template <typename Change>
 Status Modify(const fs::path& folder, const std::wstring& rootName, Change change) {
     if (!MakeFolders(folder)) return kCannotWrite;
     StoreLock lock;
-    Status status = lock.Acquire(folder / (NarrowName(rootName) + ".lock"));
-    if (status != kOk) return status;
+    const Status locked = lock.Acquire(folder / (NarrowName(rootName) + ".lock"));
+    if (locked != kOk) return locked;
     const fs::path file = StoreFile(folder, rootName);
-    std::unique_ptr<wxFileConfig> config;
-    status = Load(file, config);
-    if (status != kOk) return status;
-    bool changed = false;
-    status = change(*config, changed);
-    if (status != kOk || !changed) return status;
-    return SaveAtomically(file, *config);
+    const LoadedStore store = Load(file);
+    if (store.status != kOk) return store.status;
+    const Edit edit = change(*store.config);
+    if (edit.status != kOk || !edit.changed) return edit.status;
+    return SaveAtomically(file, *store.config);
 }
 
 }  // namespace
@@ -283,44 +286,24 @@ std::wstring EncodeValue(const std::wstring& value) { return Encode(value, false
 
 std::optional<std::wstring> Decode(const std::wstring& text) {
     std::wstring decoded;
-    size_t i = 0;
-    auto nextByte = [&]() -> std::optional<unsigned> {
-        if (i + 2 >= text.size() || text[i] != L'%') return std::nullopt;
-        const std::optional<unsigned> high = HexValue(text[i + 1]);
-        const std::optional<unsigned> low = HexValue(text[i + 2]);
-        if (!high || !low) return std::nullopt;
-        i += 3;
-        return *high * 16 + *low;
-    };
-    while (i < text.size()) {
+    for (size_t i = 0; i < text.size();) {
         if (text[i] != L'%') {
             decoded += text[i++];
             continue;
         }
-        const std::optional<unsigned> read = nextByte();
-        if (!read) return std::nullopt;
-        const unsigned lead = *read;
-        int extra;
-        uint32_t c;
-        if (lead < 0x80) {
-            extra = 0, c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, c = lead & 0x07;
-        } else {
-            return std::nullopt;
+        // A run of escapes holds whole UTF-8 characters.
+        std::string bytes;
+        while (i < text.size() && text[i] == L'%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            const std::optional<unsigned> high = base::HexDigitValue(text[i + 1]);
+            const std::optional<unsigned> low = base::HexDigitValue(text[i + 2]);
+            if (!high || !low) return std::nullopt;
+            bytes += static_cast<char>(*high * 16 + *low);
+            i += 3;
         }
-        for (int k = 0; k < extra; ++k) {
-            const std::optional<unsigned> next = nextByte();
-            if (!next || (*next & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (*next & 0x3F);
-        }
-        static const uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[extra] || c > 0x10FFFF) return std::nullopt;
-        decoded += static_cast<wchar_t>(c);
+        const std::optional<std::wstring> characters = base::WideFromUtf8Bytes(bytes);
+        if (!characters) return std::nullopt;
+        decoded += *characters;
     }
     return decoded;
 }
@@ -328,14 +311,14 @@ std::optional<std::wstring> Decode(const std::wstring& text) {
 void SetLockWaitLimit(std::chrono::milliseconds limit) { g_lockWaitLimitMs = limit.count(); }
 
 Status KeyExists(const fs::path& folder, const std::wstring& rootName, const KeyPath& key) {
-    std::unique_ptr<wxFileConfig> config;
-    const Status status = Load(StoreFile(folder, rootName), config);
-    if (status != kOk) return status;
-    return HasKey(*config, key) ? kOk : kNotFound;
+    const LoadedStore store = Load(StoreFile(folder, rootName));
+    if (store.status != kOk) return store.status;
+    return HasKey(*store.config, key) ? kOk : kNotFound;
 }
 
 Status CreateKey(const fs::path& folder, const std::wstring& rootName, const KeyPath& key) {
-    return Modify(folder, rootName, [&](wxFileConfig& config, bool& changed) {
+    return Modify(folder, rootName, [&](wxFileConfig& config) {
+        bool changed = false;
         KeyPath prefix;
         for (const auto& name : key) {
             prefix.push_back(name);
@@ -344,37 +327,36 @@ Status CreateKey(const fs::path& folder, const std::wstring& rootName, const Key
             // entry, so a new key gets one that is removed again at once.
             config.SetPath(GroupPath(prefix));
             const wxString placeholder = "~";
-            if (!config.Write(placeholder, wxString())) return kCannotWrite;
+            if (!config.Write(placeholder, wxString())) return Edit{kCannotWrite, changed};
             config.DeleteEntry(placeholder, false);
             changed = true;
         }
         config.SetPath("/");
-        return kOk;
+        return Edit{kOk, changed};
     });
 }
 
 Status SetStringValue(const fs::path& folder, const std::wstring& rootName, const KeyPath& key,
                       const std::wstring& name, const std::wstring& value) {
     if (!IsStorable(name) || !IsStorable(value)) return kInvalidParameter;
-    return Modify(folder, rootName, [&](wxFileConfig& config, bool& changed) {
-        if (!HasKey(config, key)) return kKeyDeleted;
+    return Modify(folder, rootName, [&](wxFileConfig& config) {
+        if (!HasKey(config, key)) return Edit{kKeyDeleted, false};
         config.SetPath(GroupPath(key));
         const bool written = config.Write(EncodeValueName(name), wxString(EncodeValue(value)));
         config.SetPath("/");
-        if (!written) return kCannotWrite;
-        changed = true;
-        return kOk;
+        if (!written) return Edit{kCannotWrite, false};
+        return Edit{kOk, true};
     });
 }
 
 std::optional<std::wstring> QueryStringValue(const fs::path& folder, const std::wstring& rootName, const KeyPath& key,
                                              const std::wstring& name) {
-    std::unique_ptr<wxFileConfig> config;
-    if (Load(StoreFile(folder, rootName), config) != kOk) return std::nullopt;
-    if (!HasKey(*config, key)) return std::nullopt;
-    config->SetPath(GroupPath(key));
+    const LoadedStore store = Load(StoreFile(folder, rootName));
+    if (store.status != kOk) return std::nullopt;
+    if (!HasKey(*store.config, key)) return std::nullopt;
+    store.config->SetPath(GroupPath(key));
     wxString raw;
-    if (!config->Read(EncodeValueName(name), &raw)) return std::nullopt;
+    if (!store.config->Read(EncodeValueName(name), &raw)) return std::nullopt;
     return Decode(raw.ToStdWstring());
 }
 

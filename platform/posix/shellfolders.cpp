@@ -1,8 +1,9 @@
 #include "platform/shellfolders.h"
 
 #include <cstdlib>
+#include <optional>
 
-#include <wx/string.h>
+#include "platform/posix/native_path.h"
 
 namespace platform {
 
@@ -17,11 +18,11 @@ bool GetSpecialFolderPath(int csidl, std::wstring& path) {
     if (csidl != kCsidlProgramFiles) return false;
     const char* folder = std::getenv("ProgramFiles");
     if (folder == nullptr || *folder == '\0') folder = kDefaultProgramFiles;
-    // The same conversion the toolkit applies to file names, so the text names
-    // the folder the file tests will look at.
-    const wxString text(folder, *wxConvFileName);
-    if (text.empty()) return false;
-    path = text.ToStdWstring();
+    // Read as the file tests spell names, so the text names the folder they
+    // will look at; a name they could not spell names no folder.
+    const std::optional<std::wstring> text = WideFromNativePath(folder);
+    if (!text) return false;
+    path = *text;
     return true;
 }
 

@@ -97,6 +97,16 @@ bool CommitFile(const wchar_t* path) {
     return ::_commit(::_fileno(stream.get())) == 0;
 }
 
+bool IsFileOrFolder(const wchar_t* path) {
+    if (::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return true;
+    // A folder named with a trailing separator the system refuses is asked
+    // about once more without it; a file so named is not found.
+    const std::wstring name(path);
+    if (name.size() < 2 || (name.back() != L'\\' && name.back() != L'/')) return false;
+    const DWORD attributes = ::GetFileAttributesW(name.substr(0, name.size() - 1).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // The run-time opens the wide name as it is.
 void OpenStream(std::fstream& stream, const std::wstring& path, std::ios_base::openmode mode) {
     stream.open(path.c_str(), mode);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/encoding.h"
 #include "platform/fileversion.h"
 #include "platform/versiontree.h"
 
@@ -22,9 +23,7 @@ bool GetFileVersionInfo(const wchar_t* path, uint32_t size, void* block) {
     // VerQueryValue learns the block's extent from the root node alone, and
     // the system copies a shortened block as it is: the copy must say it is short.
     if (VersionBlockLength(block) > size) {
-        auto* bytes = static_cast<uint8_t*>(block);
-        bytes[0] = static_cast<uint8_t>(size & 0xFF);
-        bytes[1] = static_cast<uint8_t>(size >> 8);
+        base::WriteLe16(static_cast<uint8_t*>(block), static_cast<uint16_t>(size));
     }
     return true;
 }
@@ -39,8 +38,8 @@ bool VerQueryValue(const void* block, const wchar_t* subBlock, const void** valu
     // that keeps every node inside its parent says how far it really reaches.
     const void* walked = nullptr;
     uint32_t reach = 0;
-    if (!FindVersionValue(static_cast<const uint8_t*>(block), VersionBlockLength(block), ToUtf16(subBlock), &walked,
-                          &reach) ||
+    if (!FindVersionValue(static_cast<const uint8_t*>(block), VersionBlockLength(block), base::Utf16FromWide(subBlock),
+                          &walked, &reach) ||
         walked != found)
         return false;
     *value = found;

@@ -12,6 +12,7 @@
 
 #include "tests/support/fuzz_support.h"
 #include "update/updateinfo.h"
+#include "utilities/url.h"
 
 namespace {
 

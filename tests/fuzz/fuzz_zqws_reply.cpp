@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     const std::optional<int> length = ZQWSContentLength(input);
-    Check(!length || (*length > 0 && *length <= kZQWSMaxContentLength));
+    Check(!length || (*length > 0 && static_cast<size_t>(*length) <= kZQWSBudgets.maxBodyBytes));
     if (length) {
         const size_t field = input.find("Content-Length:");
         Check(field != std::string::npos && field > 0);
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::wstring reply = WidenServiceReply(result);
     Check(reply.size() == result.size());
-    const std::wstring url = UpdateLocationFromReply(reply);
-    Check(url.empty() || reply.find(url) != std::wstring::npos);
+    const std::optional<std::wstring> url = UpdateLocationFromReply(reply);
+    Check(!url || (!url->empty() && reply.find(*url) != std::wstring::npos));
     return 0;
 }

@@ -8,10 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "utilities/net/httpget.h"
-#include "update/updatefetch.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/update_check_support.h"
+#include "update/updatefetch.h"
 #include "utilities/net/httpget.h"
 
 namespace {
@@ -24,6 +23,16 @@ using rig::hosts::kRawAddress;
 const int kHttpPort = 80;
 const std::wstring kRawUrl = TestUrl(L"http://{raw}/a/info.ini");
 const std::wstring kRawSetupUrl = TestUrl(L"http://{raw}/a/VLQSetup.msi");
+
+// The fetch's budgets with every wait shortened to `seconds`.
+WireBudgets EveryWait(int seconds) {
+    WireBudgets budgets = kUpdateInfoBudgets;
+    budgets.connectWait = budgets.headWait = budgets.bodyWait = std::chrono::seconds(seconds);
+    return budgets;
+}
+
+// The largest head the fetch takes.
+const size_t kHttpMaxHeadBytes = kUpdateInfoBudgets.maxHeadBytes;
 
 const std::string kInfo = "[SETUP]\r\nUpdate file=VLQSetup.msi\r\nVersionNumber=5.2\r\n";
 
@@ -124,7 +133,7 @@ TEST(UpdateCheckReply, SilentServerFailsAfterTheTimeOut) {
         },
         kRawAddress, kHttpPort);
     const auto start = std::chrono::steady_clock::now();
-    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, EveryWait(1));
     EXPECT_EQ(fetch.outcome, HttpGetOutcome::kFailed);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(fetch.text.empty());
@@ -141,7 +150,7 @@ TEST(UpdateCheckReply, SilenceAfterTheHeadersEndsTheBody) {
             c.WaitForPeerClose(std::chrono::seconds(60));
         },
         kRawAddress, kHttpPort);
-    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, EveryWait(1));
     EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
     EXPECT_EQ(fetch.text, Widen(kInfo));
 }
@@ -156,7 +165,7 @@ TEST(UpdateCheckReply, SilenceInsideACharacterOfABodyWithoutLengthKeepsTheWholeO
             c.WaitForPeerClose(std::chrono::seconds(60));
         },
         kRawAddress, kHttpPort);
-    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {1, kUpdateInfoMaxBytes});
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, EveryWait(1));
     EXPECT_EQ(fetch.outcome, HttpGetOutcome::kReplied);
     EXPECT_EQ(fetch.text, Widen(kInfo));
 }
@@ -182,7 +191,7 @@ TEST(UpdateCheckReply, HeadFillingItsCapWithoutItsBlankLineFailsWithoutWaiting) 
         },
         kRawAddress, kHttpPort);
     const auto start = std::chrono::steady_clock::now();
-    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, {5, kUpdateInfoMaxBytes});
+    const UpdateInfoFetch fetch = FetchUpdateInfo(kRawUrl, EveryWait(5));
     EXPECT_EQ(fetch.outcome, HttpGetOutcome::kFailed);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(fetch.text.empty());

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "update/downloadpin.h"
 #include "update/updateinfo.h"
+#include "utilities/url.h"
 
 namespace {
 

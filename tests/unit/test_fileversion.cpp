@@ -8,6 +8,7 @@
 #include "tests/support/os.h"
 #include "tests/support/pe_test_image.h"
 #include "tests/support/version_test_support.h"
+#include "utilities/fileexists.h"
 #include "utilities/fileversion.h"
 
 namespace {

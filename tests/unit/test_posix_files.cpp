@@ -18,10 +18,10 @@ namespace {
 std::wstring Wide(const fs::path& path) { return path.wstring(); }
 
 TEST(PlatformFiles, NativePathIsUtf8) {
-    EXPECT_EQ(platform::NativePath(L"/tmp/plain.ini"), "/tmp/plain.ini");
+    EXPECT_EQ(platform::NativePathBytes(L"/tmp/plain.ini"), "/tmp/plain.ini");
     // Backslashes are characters of a name here, not separators.
-    EXPECT_EQ(platform::NativePath(L"a\\b"), "a\\b");
-    EXPECT_EQ(platform::NativePath(L"\u00e9\u0141\u20ac\U0001F600"),
+    EXPECT_EQ(platform::NativePathBytes(L"a\\b"), "a\\b");
+    EXPECT_EQ(platform::NativePathBytes(L"\u00e9\u0141\u20ac\U0001F600"),
               "\xc3\xa9\xc5\x81\xe2\x82\xac\xf0\x9f\x98\x80");
 }
 

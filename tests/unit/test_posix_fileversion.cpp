@@ -6,6 +6,7 @@
 
 #include "platform/fileversion.h"
 #include "tests/support/version_test_support.h"
+#include "utilities/fileexists.h"
 #include "utilities/fileversion.h"
 
 namespace {

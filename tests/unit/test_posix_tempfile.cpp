@@ -11,6 +11,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 #include "utilities/tempfile.h"
+#include "utilities/wine.h"
 
 namespace fs = std::filesystem;
 

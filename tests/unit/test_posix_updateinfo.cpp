@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "update/tempinicopy.h"
 #include "update/updateinfo.h"
 
 namespace {

@@ -12,7 +12,9 @@
 #include "tests/support/narrow.h"
 #include "tests/support/os.h"
 #include "tests/support/temp_folder.h"
+#include "update/tempinicopy.h"
 #include "update/updateinfo.h"
+#include "utilities/url.h"
 
 namespace fs = std::filesystem;
 

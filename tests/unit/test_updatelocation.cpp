@@ -43,8 +43,11 @@ TEST(UpdateLocationFromReply, TakesFieldTwoWhenTheStatusIsOk) {
          L"http://h.example/info.ini"},
     };
     for (const Case& c : cases) {
-        const wchar_t* expected = rig::RunsOnWindows() && c.onWindows ? c.onWindows : c.expected;
-        EXPECT_EQ(UpdateLocationFromReply(c.reply), expected) << rig::Narrow(c.reply);
+        const std::wstring expected = rig::RunsOnWindows() && c.onWindows ? c.onWindows : c.expected;
+        // An empty expectation is a reply that names no location.
+        const std::optional<std::wstring> location =
+            expected.empty() ? std::nullopt : std::optional<std::wstring>(expected);
+        EXPECT_EQ(UpdateLocationFromReply(c.reply), location) << rig::Narrow(c.reply);
     }
 }
 
@@ -68,7 +71,7 @@ TEST(WidenServiceReply, EveryByteBecomesOneCharacter) {
 
 TEST(UpdateLocationFromReply, NonAsciiUrlComesThroughTheCodePage) {
     EXPECT_EQ(UpdateLocationFromReply(WidenServiceReply("OK|x|http://h.example/m\xfcller.ini")),
-              L"http://h.example/m\u00fcller.ini");
+              std::optional<std::wstring>(L"http://h.example/m\u00fcller.ini"));
 }
 
 }  // namespace

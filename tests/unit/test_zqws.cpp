@@ -18,8 +18,16 @@ namespace {
 
 using namespace rig;
 
-// Short budgets, so that behaviours that end in a time-out end quickly.
-const ZQWSBudgets kShort{1, 1};
+// The exchange's budgets with the head's per-byte wait and the body's wait
+// shortened, so that behaviours that end in a time-out end quickly.
+WireBudgets Waits(int headSeconds, int bodySeconds) {
+    WireBudgets budgets = kZQWSBudgets;
+    budgets.headWait = std::chrono::seconds(headSeconds);
+    budgets.bodyWait = std::chrono::seconds(bodySeconds);
+    return budgets;
+}
+
+const WireBudgets kShort = Waits(1, 1);
 
 const std::string kResult = "OK|x|http://updates.example/info.ini";
 const std::string kGood = SoapBody(kResult);
@@ -37,7 +45,7 @@ struct Behaviour {
     bool waitsOutBudget = false;
     std::string trickled{};  // after `reply`, one byte a second
     std::string rest{};      // after `trickled`, at once
-    ZQWSBudgets budgets = kShort;
+    WireBudgets budgets = kShort;
 };
 
 std::string Reply(const std::string& body) { return HttpReply(LengthField(body.size()), body); }
@@ -99,7 +107,7 @@ const Behaviour kBehaviours[] = {
      Then::AwaitClientClose, ""},
     // One header line takes twice the per-byte budget, but no byte of it is late.
     {"HeaderLineOneByteASecond", "HTTP/1.1 200 OK\r\n" + LengthField(kGood.size()) + "X-Slow: ",
-     Then::AwaitClientClose, kResult, false, "ab\r\n", "\r\n" + kGood, ZQWSBudgets{2, 1}},
+     Then::AwaitClientClose, kResult, false, "ab\r\n", "\r\n" + kGood, Waits(2, 1)},
 };
 
 // Names the case in gtest's messages.
@@ -155,7 +163,7 @@ std::string HeaderOfSize(size_t size) {
 }
 
 TEST(ZQWSExchange, HeaderUpToTheCapIsReadAndOneByteMoreIsRefused) {
-    for (const size_t size : {static_cast<size_t>(kZQWSMaxHeaderBytes), static_cast<size_t>(kZQWSMaxHeaderBytes) + 1}) {
+    for (const size_t size : {kZQWSBudgets.maxHeadBytes, kZQWSBudgets.maxHeadBytes + 1}) {
         const std::string header = HeaderOfSize(size);
         ASSERT_EQ(header.size(), size);
         LoopbackServer server([&](Connection& c) {
@@ -164,7 +172,7 @@ TEST(ZQWSExchange, HeaderUpToTheCapIsReadAndOneByteMoreIsRefused) {
             c.WaitForPeerClose();
         });
         CZQWS client("127.0.0.1", server.Port(), kShort);
-        EXPECT_EQ(client.CallMethod("WSZQF"), size == kZQWSMaxHeaderBytes ? kResult : "") << size;
+        EXPECT_EQ(client.CallMethod("WSZQF"), size == kZQWSBudgets.maxHeadBytes ? kResult : "") << size;
     }
 }
 
@@ -187,7 +195,7 @@ TEST(ZQWSExchange, HeaderThatNeverEndsIsCutOffByTheCap) {
             }
             clientLeft = c.WaitForPeerClose();
         });
-        CZQWS client("127.0.0.1", server.Port(), ZQWSBudgets{30, 30});
+        CZQWS client("127.0.0.1", server.Port(), Waits(30, 30));
         EXPECT_EQ(client.CallMethod("WSZQF"), "");
     }
     EXPECT_TRUE(clientLeft);

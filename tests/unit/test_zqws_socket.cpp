@@ -141,7 +141,7 @@ TEST(SocketReadHeader, LfOnlyBlankLineDoesNotEndIt) {
     wxSocketClient s(wxSOCKET_NONE);
     ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
     CStdStr<char> header;
-    EXPECT_FALSE(socket_read_header(s, header, 1, kZQWSMaxHeaderBytes));
+    EXPECT_FALSE(socket_read_header(s, header, std::chrono::seconds(1), kZQWSBudgets.maxHeadBytes));
     EXPECT_EQ(header, "HTTP/1.1 200 OK\n\n");
 }
 
@@ -160,7 +160,7 @@ TEST(SocketReadHeader, CapCountsEveryByteOfTheHeader) {
         wxSocketClient s(wxSOCKET_NONE);
         ASSERT_TRUE(socket_connect(s, "127.0.0.1", server.Port()));
         CStdStr<char> header;
-        EXPECT_EQ(socket_read_header(s, header, 1, c.cap), c.complete) << c.cap;
+        EXPECT_EQ(socket_read_header(s, header, std::chrono::seconds(1), static_cast<size_t>(c.cap)), c.complete) << c.cap;
         EXPECT_LE(header.GetLength(), c.cap);
     }
 }

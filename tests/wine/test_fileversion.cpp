@@ -9,6 +9,7 @@
 #include "platform/fileversion.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tables/version_cases.h"
+#include "utilities/fileexists.h"
 #include "utilities/fileversion.h"
 #include "win32_probe.h"
 

@@ -8,7 +8,7 @@
 #include "platform/osversion.h"
 #include "tests/tables/osversion_cases.h"
 #include "utilities/osversion.h"
-#include "utilities/tempfile.h"
+#include "utilities/wine.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "platform/shellfolders.h"
 #include "platform/system.h"
+#include "utilities/fileexists.h"
 #include "utilities/fileversion.h"
 #include "utilities/folders.h"
 #include "win32_probe.h"

@@ -16,6 +16,7 @@
 #include "tests/tables/tempfolder_cases.h"
 #include "utilities/file.h"
 #include "utilities/tempfile.h"
+#include "utilities/wine.h"
 #include "win32_probe.h"
 
 namespace {

@@ -2,17 +2,12 @@
 // wait bounded, the reply head and body capped, redirections not followed.
 #pragma once
 
-#include <cstddef>
+#include <optional>
 #include <string>
 
-#include "utilities/net/replyhead.h"
+#include "utilities/net/wire.h"
 
-// What one GET may cost: how long each network wait may last and how long a
-// body may be. The caller names both (the update check: 10 seconds, 1 MiB).
-struct HttpGetBudgets {
-    unsigned waitSeconds;
-    size_t maxBodyBytes;
-};
+class wxSocketClient;
 
 enum class HttpGetOutcome {
     kReplied,       // a successful status line (IsHttpSuccessStatus), the headers and the body were read
@@ -36,8 +31,10 @@ struct HttpGetReply {
 };
 
 // `host` and `target` are ASCII (a parsed URL's escaped parts).
+// What it may cost (wire.h) the caller names (the update check: every wait 10
+// seconds, a head of 64 KiB, a body of 1 MiB).
 HttpGetReply HttpGet(const std::string& host, const std::string& target, const std::string& extraHeaders,
-                     const HttpGetBudgets& budgets);
+                     const WireBudgets& budgets);
 
 // The request as sent: request line, Host, the toolkit's User-Agent, then
 // `extraHeaders` (complete lines, each ending in CR LF) and the blank line.
@@ -49,3 +46,18 @@ std::string MakeHttpGetRequest(const std::string& host, const std::string& targe
 // line without "HTTP/" fails the fetch, where that client reports no error and
 // takes what follows as the body.
 bool IsHttpSuccessStatus(const std::string& statusLine);
+
+// A GET's reply head (the status line and the header lines, each with its CR LF)
+// and the bytes that came after it, the start of the body.
+struct HttpHead {
+    std::string head;
+    std::string bodyStart;
+};
+
+// Nothing when the stream ends, a wait times out or the head would grow past
+// `maxBytes` before the blank line.
+std::optional<HttpHead> ReadHttpHead(wxSocketClient& socket, size_t maxBytes);
+
+// The Content-Length of a GET's reply head (status line and header lines, CR LF
+// separated), or nothing when there is none or it is not a plain decimal number.
+std::optional<long long> ParseHttpContentLength(const std::string& head);

@@ -1,10 +1,19 @@
-#include "update/downloadpin.h"
+#include "utilities/url.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <optional>
 #include <vector>
 
+#include "base/encoding.h"
+
 namespace {
+
+// The unreserved and reserved characters of a URL (RFC 3986), which stand for themselves.
+bool IsURLCharacter(wchar_t c) {
+    if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) return true;
+    return c != L'\0' && std::wcschr(L"-._~:/?#[]@!$&'()*+,;=", c) != nullptr;
+}
 
 // A web URL's parts as a browser resolves them.
 struct WebLocation {
@@ -14,10 +23,8 @@ struct WebLocation {
     std::wstring path;    // dot segments resolved, segments joined by "/"
 };
 
-wchar_t AsciiLower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
-
 std::wstring AsciiLowered(std::wstring text) {
-    for (wchar_t& c : text) c = AsciiLower(c);
+    std::transform(text.begin(), text.end(), text.begin(), base::AsciiLower<wchar_t>);
     return text;
 }
 
@@ -79,14 +86,13 @@ bool HasEscapedSlash(const std::wstring& path) {
     return lowered.find(L"%2f") != std::wstring::npos || lowered.find(L"%5c") != std::wstring::npos;
 }
 
+// An empty port is the scheme's default; leading zeros are allowed.
 std::optional<unsigned> ReadPort(const std::wstring& digits, unsigned defaultPort) {
     if (digits.empty()) return defaultPort;
-    unsigned long value = 0;
-    for (wchar_t c : digits) {
-        if (c < L'0' || c > L'9') return std::nullopt;
-        value = value * 10 + static_cast<unsigned long>(c - L'0');
-        if (value > 65535) return std::nullopt;
-    }
+    const wchar_t* p = digits.data();
+    const wchar_t* const end = p + digits.size();
+    const long long value = base::ReadDecimalDigits(p, end);
+    if (p != end || value > 65535) return std::nullopt;
     return static_cast<unsigned>(value);
 }
 
@@ -139,6 +145,31 @@ std::optional<WebLocation> ReadWebLocation(const std::wstring& url) {
 }
 
 }  // namespace
+
+bool IsWebURL(const std::wstring& url) {
+    const size_t colon = url.find(L':');
+    if (colon == std::wstring::npos) return false;
+    const std::wstring scheme = AsciiLowered(url.substr(0, colon));
+    return scheme == L"http" || scheme == L"https";
+}
+
+std::wstring EncodeURLForBrowser(const std::wstring& url) {
+    std::wstring encoded;
+    encoded.reserve(url.size());
+    for (size_t i = 0; i < url.size();) {
+        const wchar_t c = url[i];
+        if (IsURLCharacter(c) ||
+            (c == L'%' && i + 2 < url.size() && base::IsHexDigit(url[i + 1]) && base::IsHexDigit(url[i + 2]))) {
+            encoded += c;
+            ++i;
+        } else {
+            // A surrogate pair is one character (where wide text is UTF-16),
+            // and a surrogate without its partner is U+FFFD.
+            base::AppendPercentEncoded(encoded, base::ReadUtf16(url.data(), url.size(), i));
+        }
+    }
+    return encoded;
+}
 
 bool IsUnderDownloadPrefix(const std::wstring& url, const std::wstring& prefix) {
     if (prefix.empty()) return true;
