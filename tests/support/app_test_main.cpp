@@ -13,6 +13,8 @@ wxIMPLEMENT_APP_NO_MAIN(CTessaLoomApp);
 int main(int argc, char** argv) {
     rig::UseBinaryStandardOutput();
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!wxEntryStart(argc, argv)) return 2;
     wxInitAllImageHandlers();
     const int result = RUN_ALL_TESTS();

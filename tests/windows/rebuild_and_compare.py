@@ -57,7 +57,8 @@ def main():
                 target = os.path.join(copy, name.decode())
                 os.makedirs(os.path.dirname(target), exist_ok=True)
                 shutil.copy2(source, target)
-        env = dict(os.environ, SOURCE_DATE_EPOCH=epoch,
+        # Compiled afresh: no object comes out of a compiler cache.
+        env = dict(os.environ, SOURCE_DATE_EPOCH=epoch, CCACHE_DISABLE="1",
                    TESSALOOM_MSW_BUILD_DIR=os.path.join(scratch, "elsewhere", "build"))
         subprocess.run(["bash", "scripts/build-windows"], cwd=copy, env=env, check=True,
                        stdout=subprocess.DEVNULL)
