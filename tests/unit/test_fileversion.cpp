@@ -83,7 +83,9 @@ TEST(FileVersionInfo, BlockIsTheResourceItself) {
     // its own use; the POSIX stand-in hands out the resource alone.
     ASSERT_GE(block.size(), stored.size());
     EXPECT_EQ(Bytes(block.begin(), block.begin() + static_cast<long>(stored.size())), stored);
-    if (!rig::RunsOnWindows()) EXPECT_EQ(block.size(), stored.size());
+    if (!rig::RunsOnWindows()) {
+        EXPECT_EQ(block.size(), stored.size());
+    }
 }
 
 TEST(FileVersionInfo, ShortCopiesNeverLeadQueriesPastTheCopy) {
