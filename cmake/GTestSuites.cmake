@@ -3,10 +3,11 @@
 # Registers one CTest entry per test suite of the GoogleTest program TARGET,
 # named NAME.<suite> (an instantiated suite Prefix/Suite as NAME.Prefix.Suite),
 # that runs the program through its emulator with --gtest_filter=<suite>.*;
-# the suites in EXCLUDE get none. Where every process costs a start-up (Wine), one
-# process per suite keeps their count down while every entry still names what
-# it holds. The suites are listed by the program itself, run by the build's
-# emulator (CMAKE_CROSSCOMPILING_EMULATOR), when CTest starts, and again only
+# the suites in EXCLUDE get none. Every process costs a start-up (the toolkit,
+# an X server, a web server, Wine), so one process per suite keeps their count
+# down while every entry still names what it holds. The suites are listed by
+# the program itself (under Wine through CMAKE_CROSSCOMPILING_EMULATOR; with no
+# display, web server or network namespace), when CTest starts, and again only
 # once the program has changed. Every entry fails on a failed test
 # and on a run of no test at all (TESSALOOM_GTEST_FAILS).
 function(tessaloom_gtest_suites target name)
