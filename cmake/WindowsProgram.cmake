@@ -42,12 +42,14 @@ endforeach()
 # linker orders the pieces of the import tables by the path of the library
 # they come from, so that folder is named relative to the build folder, where
 # the link runs: the same sources give the same bytes wherever they are built.
-# The link map beside the file (TARGET.map) is what scripts/exe-weight weighs
-# it by.
+# The two link maps beside the file are what scripts/exe-weight weighs it by:
+# TARGET.map, every input section placed, with its size and its object, and
+# TARGET.symbols.map, every symbol with the library its object came from.
 file(RELATIVE_PATH TESSALOOM_DELAY_LOAD_LINK_DIR ${CMAKE_BINARY_DIR} ${TESSALOOM_DELAY_LOAD_DIR})
 function(tessaloom_windows_program target)
   target_link_options(${target} BEFORE PRIVATE -L${TESSALOOM_DELAY_LOAD_LINK_DIR})
   target_link_options(${target} PRIVATE -Wl,--entry=TessaLoomEntry -Wl,--tsaware
                       -Wl,--undefined=_ZN9__gnu_cxx27__verbose_terminate_handlerEv
-                      -Wl,-Map=$<TARGET_FILE_DIR:${target}>/${target}.map)
+                      -Wl,-Map=$<TARGET_FILE_DIR:${target}>/${target}.map
+                      -Wl,-Xlink=-map:$<TARGET_FILE_DIR:${target}>/${target}.symbols.map)
 endfunction()

@@ -89,7 +89,7 @@ CASES = [
                                                            LISTED), NEW),
     ("a hardening flag changed", HARDENING, replace("-D_FORTIFY_SOURCE=2", "-D_FORTIFY_SOURCE=3"), NEW),
     ("a toolchain setting changed", TOOLCHAIN,
-     replace('"-static")', '"-static -Wl,--as-needed")'), NEW),
+     replace('"-static ', '"-static -Wl,--as-needed '), NEW),
     ("a step calls a helper the list leaves out", DEPS, CALLED, REFUSED),
     ("a step uses a value the list leaves out", DEPS,
      edits(replace("\nswitches_libpng=(", "\nlibpng_extra=(--with-pic)\nswitches_libpng=("),

@@ -4,7 +4,11 @@ on the line of a library the program links, and the lines adding up to the
 file's size. An archive the table does not know (a library renamed, a new one
 linked) would weigh on a line of its own, "other: ...".
 
-    check_weight.py MAP EXE
+The symbol map also shows the hardening of the code the linker kept: it drops
+what nothing calls, so the stack canaries' check and guard, and the run-time's
+checked copies, are in the file only because compiled code calls them.
+
+    check_weight.py MAP SYMBOLS EXE
 """
 import os
 import re
@@ -17,19 +21,39 @@ LINKED = ("libcrypto (OpenSSL)", "libssl (OpenSSL)", "wx core", "wx base", "wx n
           "libpng", "expat", "zlib", "libstdc++", "C run-time (mingw-w64, libgcc)", "import tables",
           "our own code", "our embedded files (splash, XRC)", "our resources (icon, manifest, version)")
 LINE = re.compile(r"^  (.+?) +([0-9,]+) +[0-9.]+ %$")
+# libssp's canary check and guard (-fstack-protector-strong), and checked
+# copies (-D_FORTIFY_SOURCE=2), each placed from libssp.
+HARDENING = ("__stack_chk_fail", "__stack_chk_guard", "__memcpy_chk")
+
+
+def placed_from_libssp(symbols):
+    """The names of the symbols the symbol map places from libssp."""
+    found = set()
+    with open(symbols, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 4 and fields[-1].startswith("libssp:"):
+                found.add(fields[1])
+    return found
 
 
 def main():
-    map_file, exe = sys.argv[1], sys.argv[2]
-    output = subprocess.run([sys.executable, EXE_WEIGHT, map_file, exe], check=True, capture_output=True,
-                            text=True).stdout
+    map_file, symbols, exe = sys.argv[1:4]
+    output = subprocess.run([sys.executable, EXE_WEIGHT, map_file, symbols, exe], check=True,
+                            capture_output=True, text=True).stdout
     print(output, end="")
-    weights = {m.group(1): int(m.group(2).replace(",", "")) for m in map(LINE.match, output.splitlines()) if m}
+    lines = output.splitlines()
+    weights = {m.group(1): int(m.group(2).replace(",", "")) for m in map(LINE.match, lines) if m}
+    size = os.path.getsize(exe)
     failures = []
-    if sum(weights.values()) != os.path.getsize(exe):
-        failures.append("the lines add up to %d bytes, the file has %d" % (sum(weights.values()), os.path.getsize(exe)))
+    if sum(weights.values()) != size:
+        failures.append("the lines add up to %d bytes, the file has %d" % (sum(weights.values()), size))
     failures += ["weighed apart from the libraries: %s" % name for name in weights if name.startswith("other: ")]
     failures += ["no bytes of %s" % name for name in LINKED if not weights.get(name)]
+
+    placed = placed_from_libssp(symbols)
+    print("placed from libssp: " + ", ".join(sorted(placed)))
+    failures += ["%s is not in the file: no code calls it" % name for name in HARDENING if name not in placed]
     for failure in failures:
         print("FAIL: " + failure)
     return 1 if failures else 0
