@@ -40,6 +40,22 @@ install_missing() { # PACKAGE...
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
+# Builds bench/bare's bare_splash.exe, the bare toolkit program the Windows
+# program is measured against, as scripts/build-windows builds the program:
+# the same toolchain, build type and libraries (PREFIX, from
+# scripts/windows-deps). A folder built against another prefix is started afresh.
+build_bare_windows() { # BUILD_DIR PREFIX
+  local dir=$1 prefix=$2
+  if [ -d "$dir" ] && [ "$(cat "$dir/.tessaloom-prefix" 2>/dev/null)" != "$prefix" ]; then
+    rm -rf "$dir"
+  fi
+  cmake -S "$tessaloom_root/bench/bare" -B "$dir" -G Ninja \
+    --toolchain "$tessaloom_root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DTESSALOOM_MSW_PREFIX="$prefix" >/dev/null
+  cmake --build "$dir" >/dev/null
+  echo "$prefix" >"$dir/.tessaloom-prefix"
+}
+
 # The value of NAME in the CMake cache of BUILD_DIR; nothing when the folder
 # was never configured or the cache has no such entry.
 cmake_cache_value() { # BUILD_DIR NAME
