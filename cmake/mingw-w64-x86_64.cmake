@@ -11,10 +11,12 @@ set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 # Stack canaries and the run-time's checked string and memory calls (the
 # latter only where optimising), for the program and every library it links:
 # scripts/windows-deps builds the libraries with the flags of the same file,
-# its first line.
+# its first line. And no copy of the compiler's name in every object
+# (-fno-ident), which the linker would keep: 32 bytes each, in a section that
+# nothing refers to.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/hardening-flags.txt TESSALOOM_HARDENING LIMIT_COUNT 1)
-set(CMAKE_C_FLAGS_INIT "${TESSALOOM_HARDENING}")
-set(CMAKE_CXX_FLAGS_INIT "${TESSALOOM_HARDENING}")
+set(CMAKE_C_FLAGS_INIT "${TESSALOOM_HARDENING} -fno-ident")
+set(CMAKE_CXX_FLAGS_INIT "${TESSALOOM_HARDENING} -fno-ident")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
