@@ -27,9 +27,6 @@ REQUIRED_FLAGS = ("IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE", "IMAGE_DLLCHARACTERIS
                   "IMAGE_DLLCHARACTERISTICS_NX_COMPAT", "IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE")
 # Where the names of the libraries Windows has can be read: Wine's own copies.
 WINDOWS_LIBRARIES = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"
-# Delay-load descriptors (ImgDelayDescr): attributes (1: addresses are RVAs),
-# then the RVAs of the name, the module handle, the IAT and the name table.
-DELAY_DESCRIPTOR = struct.Struct("<8I")
 
 WINDOWS_7_TO_11 = {
     "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # 7
@@ -85,26 +82,25 @@ def dll_names_in_text(data):
 
 
 def delay_imports(pe):
-    """The libraries the file loads at their first call: from the delay-import
-    directory, or where the linker left that empty, from the descriptors
-    themselves, wherever they were placed."""
-    if hasattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT"):
-        return {entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_DELAY_IMPORT}
-    image_size = pe.OPTIONAL_HEADER.SizeOfImage
-    found = set()
-    for section in pe.sections:
-        data = section.get_data()
-        for offset in range(0, len(data) - DELAY_DESCRIPTOR.size + 1, 4):
-            attributes, name, handle, iat, names, _, _, stamp = DELAY_DESCRIPTOR.unpack_from(data, offset)
-            if attributes != 1 or stamp != 0 or not all(0 < rva < image_size for rva in (name, handle, iat, names)):
-                continue
-            try:
-                text = pe.get_string_at_rva(name, 64).decode("ascii")
-            except (pefile.PEFormatError, UnicodeDecodeError):
-                continue
-            if re.fullmatch(r"[A-Za-z0-9_]+\.dll", text, re.IGNORECASE):
-                found.add(text.lower())
-    return found
+    """The libraries the file loads at their first call, from its delay-import
+    directory."""
+    return {entry.dll.decode().lower() for entry in getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])}
+
+
+def check_delay_load_writable(pe, check):
+    """At the first call of a delay-loaded library, the run-time's helper
+    writes the library's handle and the function's address into the file's
+    image: both must be in a writable section, or that call faults."""
+    write = pefile.SECTION_CHARACTERISTICS["IMAGE_SCN_MEM_WRITE"]
+    for entry in getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", []):
+        dll = entry.dll.decode()
+        slots = [("module handle", entry.struct.phmod, 8),
+                 ("address table", entry.struct.pIAT, 8 * max(len(entry.imports), 1))]
+        for what, rva, size in slots:
+            section = pe.get_section_by_rva(rva)
+            check(section is not None and section.contains_rva(rva + size - 1)
+                  and section.Characteristics & write,
+                  "%s: the %s the delay-load helper writes is not in one writable section" % (dll, what))
 
 
 def check_libraries(pe, check):
@@ -234,6 +230,7 @@ def main():
           "not a GUI program (a console window would open with it)")
 
     check_libraries(pe, check)
+    check_delay_load_writable(pe, check)
     check_hardening(pe, check)
 
     strings = version_strings(pe)
