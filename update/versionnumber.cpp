@@ -269,7 +269,7 @@ double ReadVersionNumber(const std::wstring& text) {
     const char* first = ascii.data();
     const char* const end = first + ascii.size();
 
-    double value = 0.0;
+    double value;
     if (end - first > 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X') &&
         StartsWithMantissa(first + 2, end, true)) {
         value = ReadHexadecimal(first + 2, end);
@@ -279,6 +279,8 @@ double ReadVersionNumber(const std::wstring& text) {
         value = std::numeric_limits<double>::infinity();
     } else if (StartsWithNoCase(first, end, "nan")) {
         value = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        return 0.0;  // no number, and so no sign either
     }
     return negative ? -value : value;
 }

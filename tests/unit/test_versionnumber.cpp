@@ -174,6 +174,8 @@ std::vector<ExactCase> ExactCases() {
         ExactCase{L"0000000000000000000000000000000001.5", 1.5},
         ExactCase{L"0.0000000000000000000000000000000000000000000000000012e50", 0x1.eb851eb851eb8p-4},
         ExactCase{L"-0", -0.0}, ExactCase{L"-0.0e5", -0.0}, ExactCase{L"0e-99999999", 0.0},
+        // A sign before no number is no sign: the zero is positive.
+        ExactCase{L"-x", 0.0}, ExactCase{L"-.", 0.0}, ExactCase{L"-in", 0.0}, ExactCase{L"- 5", 0.0},
         ExactCase{L"1e-9999999999999999999999", 0.0}, ExactCase{L"0.0000001e+9999999", kInf},
         // Hexadecimal: ties, the bottom and the top, exponents, many digits.
         ExactCase{L"0x1.fffffffffffff8p0", 2.0}, ExactCase{L"0x1.fffffffffffff7ffffffffp0", 0x1.fffffffffffffp0},
