@@ -16,8 +16,8 @@ import pefile
 
 import program_dlls
 
-# The most the file may weigh, in bytes.
-MAX_SIZE = 5 * 1024 * 1024
+# The most the file may weigh, in bytes: 4.5 MiB.
+MAX_SIZE = 4608 * 1024
 # Imported libraries that the manifest's assemblies bring, with the assembly.
 MANIFEST_DLLS = {"comctl32.dll": "Microsoft.Windows.Common-Controls"}
 
@@ -220,10 +220,10 @@ def main():
         if not condition:
             failures.append(message)
 
-    # What a user downloads: at most 5 MB (MiB, as Windows counts file sizes);
-    # scripts/exe-weight shows what each library adds.
+    # What a user downloads: at most 4.5 MB (MiB, as Windows counts file
+    # sizes); scripts/exe-weight shows what each library adds.
     size = os.path.getsize(exe)
-    check(size <= MAX_SIZE, "%d bytes, more than %d (5 MB)" % (size, MAX_SIZE))
+    check(size <= MAX_SIZE, "%d bytes, more than %d (4.5 MB)" % (size, MAX_SIZE))
     check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not an x86-64 image")
     check(pe.OPTIONAL_HEADER.Magic == 0x20B, "not PE32+")
     check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
