@@ -29,5 +29,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Linked by LLVM's lld: its --gc-sections drops every function nothing calls,
 # where GNU ld keeps each function of every object it takes in (it keeps all
 # unwind tables, and they name every function). Debian's compiler calls GNU ld
-# by its full path and ignores -fuse-ld=lld, so a specs file names the linker.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -specs=${CMAKE_CURRENT_LIST_DIR}/mingw-w64-lld.specs")
+# by its full path and ignores -fuse-ld=lld, so a settings file of the driver
+# (mingw-w64-lld.driver) names the linker.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -specs=${CMAKE_CURRENT_LIST_DIR}/mingw-w64-lld.driver")
