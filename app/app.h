@@ -30,6 +30,12 @@ public:
     // For tests: the splash window while one is open.
     CSplashWnd* GetSplash() const { return m_splash.get(); }
 
+    // The end of the user's session: the question is answered yes and ends
+    // nothing (the session may yet go on); the end itself ends the run
+    // (platform/waiting.h), where the toolkit would leave the process at once.
+    void OnQueryEndSession(wxCloseEvent& event);
+    void OnEndSession(wxCloseEvent& event);
+
 private:
     // Cleared by the toolkit should the system destroy the window first.
     wxWeakRef<CSplashWnd> m_splash;

@@ -2,6 +2,7 @@
 
 #include <wx/utils.h>
 
+#include "platform/waiting.h"
 #include "ui/message.h"
 #include "update/updatefetch.h"
 
@@ -36,5 +37,7 @@ bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& up
 
 void HandOffSetup(const std::wstring& setupUrl, const std::wstring& setupFileName) {
     ShowMessage(UpdateOutcomeMessage(UpdateOutcome::kNewerSetup) + setupFileName);
+    // A run that was ended showed no box, and hands nothing on.
+    if (platform::RunEnded()) return;
     wxLaunchDefaultBrowser(setupUrl, 0);
 }

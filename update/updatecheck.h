@@ -16,5 +16,6 @@ bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& up
 std::wstring UpdateOutcomeMessage(UpdateOutcome outcome);
 
 // Tells the user that the download of `setupFileName` begins and, once the box
-// is closed, hands `setupUrl` to the default browser.
+// is closed, hands `setupUrl` to the default browser; nothing of it once the
+// run has been ended (platform/waiting.h).
 void HandOffSetup(const std::wstring& setupUrl, const std::wstring& setupFileName);

@@ -11,6 +11,9 @@ Imported, Running(...) starts it for the length of a with-block.
 The log gets one JSON object per request: time received, method, request
 target, the status line the behaviour answers with (or null), and for a
 web-service call what is wrong with it (null when it is a proper WSZQF call).
+LOG.events gets the moments the tests' time bounds are measured from, as they
+happen: "answered" when the first byte of a reply went out, "done" when the
+last one had (or, for a server that sends nothing, when it began to hold).
 """
 import argparse
 import json
@@ -35,13 +38,26 @@ LONGEST_HOLD = 60.0
 
 
 class Peer:
-    """The accepted connection, with the moves a behaviour is made of."""
+    """The accepted connection, with the moves a behaviour is made of, and
+    the moments it answered and was done (note(event) writes them down)."""
 
-    def __init__(self, sock):
+    def __init__(self, sock, note):
         self.sock = sock
+        self.note = note
+        self.last_sent = None
+        self.done = False
 
     def send(self, data):
+        if self.last_sent is None:
+            self.note("answered")
         self.sock.sendall(data)
+        self.last_sent = time.time()
+
+    def finish(self):
+        """Nothing more will be sent: the moment of the last byte, or now."""
+        if not self.done:
+            self.done = True
+            self.note("done", self.last_sent)
 
     def send_slowly(self, pieces, pause):
         for i, piece in enumerate(pieces):
@@ -63,6 +79,7 @@ class Peer:
 
     def hold(self):
         """Keeps the connection open, sending nothing, until the client closes it."""
+        self.finish()
         self.sock.settimeout(LONGEST_HOLD)
         try:
             while self.sock.recv(65536):
@@ -74,6 +91,7 @@ class Peer:
         """Ends the connection with a reset instead of an orderly close."""
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         self.sock.close()
+        self.finish()
 
 
 def http(status, fields, body=b""):
@@ -223,6 +241,14 @@ class Running:
         with open(self.log) as f:
             return [json.loads(line) for line in f if line.strip()]
 
+    def event_at(self, event):
+        """When `event` ("answered", "done") first happened, or None."""
+        if not os.path.exists(self.log + ".events"):
+            return None
+        with open(self.log + ".events") as f:
+            times = [e["time"] for e in map(json.loads, filter(str.strip, f)) if e["event"] == event]
+        return min(times) if times else None
+
 
 def read_request(sock):
     """The request head and body (by its Content-Length), or None at a close."""
@@ -276,10 +302,16 @@ def main():
             with lock, open(options.log, "a") as log:
                 log.write(json.dumps({"time": received, "method": method, "target": target,
                                       "status": status, "problem": problem}) + "\n")
+            def note(event, at=None):
+                with lock, open(options.log + ".events", "a") as events:
+                    events.write(json.dumps({"event": event, "time": at or time.time()}) + "\n")
+
+            peer = Peer(self.request, note)
             try:
-                play(Peer(self.request))
+                play(peer)
             except OSError:
                 pass  # the client went away first: that is the client's right
+            peer.finish()
 
     open(options.log, "a").close()
     socketserver.ThreadingTCPServer.allow_reuse_address = True

@@ -209,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "POST /" + kLength + " HTTP/1.1\r\nHost: h" + kLength + " \r\n"},
         OrderCase{"HostBeforeMethodInTheBody", "h?func?", "/p", "n", "M", {{"a", "?host?"}}, "<a>hM</a>\r\n"},
         OrderCase{"HostBeforeNamespaceInTheBody", "h?xmlns?", "/p", "n", "M", {{"a", "?host?"}}, "<a>hn</a>\r\n"},
+        // The host is filled before the method goes in: a method naming it stays as written.
+        OrderCase{"MethodAfterHost", "h", "/p", "n", "M?host?", {},
+                  "    <M?host? xmlns=\"n\">\r\n    </M?host?>  </soap12:Body>"},
         OrderCase{"MethodBeforeNamespace", "h", "/p", "n", "M?xmlns?", {},
                   "    <Mn xmlns=\"n\">\r\n    </Mn>  </soap12:Body>"},
         OrderCase{"NamespaceLast", "h", "/p", "n?func??host?", "M", {}, "    <M xmlns=\"n?func??host?\">\r\n"}),

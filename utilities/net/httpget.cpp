@@ -9,6 +9,7 @@
 #include <wx/version.h>
 
 #include "base/encoding.h"
+#include "platform/waiting.h"
 #include "utilities/net/wire.h"
 #include "utilities/text.h"
 
@@ -24,6 +25,8 @@ HttpGetReply ReadBody(wxSocketClient& socket, std::optional<long long> length, s
     std::string body = std::move(bodyStart);
     while (body.size() < wanted && ReadSome(socket, body, wanted - body.size())) {
     }
+    // A run that was ended while the body came in fetched nothing.
+    if (platform::RunEnded()) return {HttpGetOutcome::kFailed, {}};
     if (body.size() > wanted) body.resize(wanted);
     if (body.size() > maxBodyBytes) return {HttpGetOutcome::kBodyTooLong, {}};
     // Without a length the body ends where the server closes the connection;

@@ -7,8 +7,8 @@
 #include <wx/debug.h>
 #include <wx/sckaddr.h>
 
-#include "platform/accessibility.h"
 #include "platform/system.h"
+#include "platform/waiting.h"
 #include "utilities/text.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const long kPollMilliseconds = 100;
-// The longest the one thread waits without answering a screen reader.
+// The longest the one thread waits without serving its windows.
 const long kAnswerMilliseconds = 20;
 
 long MillisecondsSince(Clock::time_point start) {
@@ -24,15 +24,18 @@ long MillisecondsSince(Clock::time_point start) {
 }
 
 // Waits until `ready` (a wait of its own, at most the milliseconds it is
-// given) says so, at most `milliseconds` in all, answering screen readers
-// between short slices: the splash says what the program waits for.
+// given) says so, at most `milliseconds` in all, serving the program's windows
+// between short slices (platform/waiting.h): the splash stays drawn and says
+// what the program waits for. False at the time-out, and at once when the run
+// has been ended.
 template <typename Ready>
 bool WaitAnswering(long milliseconds, Ready ready) {
     const Clock::time_point start = Clock::now();
+    if (platform::RunEnded()) return false;
     for (;;) {
         const long left = std::max(0L, milliseconds - MillisecondsSince(start));
         if (ready(std::min(left, kAnswerMilliseconds))) return true;
-        platform::AnswerScreenReaders();
+        if (!platform::ServeWindows()) return false;
         if (left <= kAnswerMilliseconds) return false;
     }
 }
@@ -72,16 +75,18 @@ bool WriteAll(wxSocketClient& socket, const char* data, size_t length) {
 // The socket's wait comes back at once on a connection the peer has closed;
 // the rest of the pause is then slept, so that waiting out a budget on a dead
 // connection does not spin.
-void WaitForByte(wxSocketClient& socket) {
+bool WaitForByte(wxSocketClient& socket) {
     const Clock::time_point start = Clock::now();
     WaitReadable(socket, kPollMilliseconds);
+    if (platform::RunEnded()) return false;
     char probe;
     socket.Peek(&probe, 1);
-    if (socket.LastCount() != 0) return;
+    if (socket.LastCount() != 0) return true;
     WaitAnswering(kPollMilliseconds - MillisecondsSince(start), [](long slice) {
         platform::SleepMilliseconds(static_cast<unsigned>(slice));
         return false;
     });
+    return !platform::RunEnded();
 }
 
 // Peeking never waits and the read that follows is served from what was

@@ -38,6 +38,8 @@ enum class ConnectOutcome { kConnected, kHostNotFound, kFailed };
 // Connects to `host` (narrow text) on `port`, waiting up to the socket's
 // time-out. A name that does not resolve fails before any connect: the toolkit
 // would leave the address at 0.0.0.0, which this system connects to itself.
+// The name is looked up by the system's resolver, which serves no window
+// while it waits: only the connect itself does.
 ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port);
 
 // Sends all `length` bytes, writing again after a partial write (the GET: the
@@ -56,10 +58,14 @@ private:
     wxSocketBase& m_socket;
 };
 
+// Every wait below serves the program's windows between slices of at most
+// 20 ms, and fails at once once the run has been ended (platform/waiting.h).
+
 // Polling, for reads that keep their own clock (the web-service exchange).
 //
-// Waits until a byte may be pending, at most one polling pause (100 ms).
-void WaitForByte(wxSocketClient& socket);
+// Waits until a byte may be pending, at most one polling pause (100 ms); false
+// only when the run has been ended, and the read must give up.
+bool WaitForByte(wxSocketClient& socket);
 // Takes the bytes already pending, at most `count` and, with `throughLineEnd`,
 // none past the first LF; returns how many were stored (0 when none was pending).
 int TakePending(wxSocketClient& socket, char* buffer, int count, bool throughLineEnd);
@@ -67,6 +73,7 @@ int TakePending(wxSocketClient& socket, char* buffer, int count, bool throughLin
 // Waiting, for reads bounded by the socket's own time-out (the GET).
 //
 // Appends what arrives within one wait, at most `most` bytes. False at the end
-// of the stream, after a wait that timed out, or on an error: the socket gives
-// no bytes in each case, so no caller can loop without waiting.
+// of the stream, after a wait that timed out, on an error, or once the run has
+// been ended: the socket gives no bytes in each case, so no caller can loop
+// without waiting.
 bool ReadSome(wxSocketClient& socket, std::string& into, size_t most);

@@ -43,7 +43,7 @@ bool socket_read(wxSocketClient& s, char* buffer, int count, int seconds) {
         // still shows `seconds` elapsed is taken.
         if (seconds > 0 && std::time(nullptr) - start > seconds) return false;
         const int taken = TakePending(s, buffer + stored, count - stored, false);
-        if (taken == 0) WaitForByte(s);
+        if (taken == 0 && !WaitForByte(s)) return false;
         stored += taken;
     }
     return true;
@@ -63,7 +63,7 @@ bool socket_read_line(wxSocketClient& s, CStdStr<char>& line, std::chrono::secon
         const int taken = TakePending(s, &line[old], static_cast<int>(room), true);
         line.resize(old + static_cast<size_t>(taken));
         if (taken == 0) {
-            WaitForByte(s);
+            if (!WaitForByte(s)) return false;
             continue;
         }
         if (line.back() == '\n') return true;

@@ -18,6 +18,14 @@
  *                  window of another process whose client area is W x H pixels (the
  *                  splash's picture, whatever frame it may have), with its style and
  *                  extended style, or {"splash":null} when there is none
+ *   close HWND  -> {"closed":true|false}: WM_CLOSE sent to the window, as another
+ *                  program sends it (false: not taken within 10 s)
+ *   altf4 HWND  -> {"pressed":true|false}: the window brought to the front and
+ *                  Alt+F4 pressed through the system's input
+ *   logoff HWND -> {"windows":N,"answers":[..]}: what a log-off sends every top-level
+ *                  window of the window's process, the question (WM_QUERYENDSESSION,
+ *                  each answer 1 or 0, -1 when none came within 10 s), then
+ *                  WM_ENDSESSION saying the session ends
  *   quit
  *
  * A box is a task dialog (common controls 6: its texts are static children)
@@ -274,6 +282,82 @@ static void do_splash(const char* size) {
     fflush(stdout);
 }
 
+#define SEND_WAIT_MS 10000
+
+static void do_close(HWND hwnd) {
+    DWORD_PTR result = 0;
+    LRESULT taken = SendMessageTimeoutW(hwnd, WM_CLOSE, 0, 0, SMTO_NORMAL, SEND_WAIT_MS, &result);
+    printf("{\"closed\":%s}\n", taken ? "true" : "false");
+    fflush(stdout);
+}
+
+static INPUT key_input(WORD key, int up) {
+    INPUT input;
+    memset(&input, 0, sizeof input);
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+static void do_altf4(HWND hwnd) {
+    INPUT keys[4];
+    keys[0] = key_input(VK_MENU, 0);
+    keys[1] = key_input(VK_F4, 0);
+    keys[2] = key_input(VK_F4, 1);
+    keys[3] = key_input(VK_MENU, 1);
+    SetForegroundWindow(hwnd);
+    UINT sent = SendInput(4, keys, sizeof(INPUT));
+    printf("{\"pressed\":%s}\n", sent == 4 ? "true" : "false");
+    fflush(stdout);
+}
+
+#define MAX_WINDOWS 64
+
+struct process_windows {
+    DWORD pid;
+    HWND windows[MAX_WINDOWS];
+    int count;
+};
+
+static BOOL CALLBACK match_process(HWND hwnd, LPARAM param) {
+    struct process_windows* found = (struct process_windows*)param;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == found->pid && found->count < MAX_WINDOWS) found->windows[found->count++] = hwnd;
+    return TRUE;
+}
+
+/* Every top-level window of the process, hidden ones included, is asked
+ * first; then each is told the session ends, as Windows does it. */
+static void do_logoff(HWND hwnd) {
+    struct process_windows found;
+    memset(&found, 0, sizeof found);
+    GetWindowThreadProcessId(hwnd, &found.pid);
+    if (!found.pid) {
+        answer_error("no such window");
+        return;
+    }
+    EnumWindows(match_process, (LPARAM)&found);
+    int answers[MAX_WINDOWS];
+    for (int i = 0; i < found.count; ++i) {
+        DWORD_PTR result = 0;
+        answers[i] = SendMessageTimeoutW(found.windows[i], WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL,
+                                         SEND_WAIT_MS, &result)
+                         ? (result != 0)
+                         : -1;
+    }
+    for (int i = 0; i < found.count; ++i) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(found.windows[i], WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, SEND_WAIT_MS,
+                            &result);
+    }
+    printf("{\"windows\":%d,\"answers\":[", found.count);
+    for (int i = 0; i < found.count; ++i) printf("%s%d", i ? "," : "", answers[i]);
+    puts("]}");
+    fflush(stdout);
+}
+
 int main(void) {
     char line[256];
     setvbuf(stdout, NULL, _IOFBF, 1 << 16);
@@ -297,6 +381,13 @@ int main(void) {
             do_version();
         } else if (strncmp(line, "splash ", 7) == 0) {
             do_splash(line + 7);
+        } else if (strncmp(line, "close ", 6) == 0 || strncmp(line, "altf4 ", 6) == 0 ||
+                   strncmp(line, "logoff ", 7) == 0) {
+            HWND hwnd = parse_hwnd(strchr(line, ' ') + 1);
+            if (!hwnd || !IsWindow(hwnd)) answer_error("no such window");
+            else if (line[0] == 'c') do_close(hwnd);
+            else if (line[0] == 'a') do_altf4(hwnd);
+            else do_logoff(hwnd);
         } else if (strcmp(line, "quit") == 0) {
             return 0;
         } else {

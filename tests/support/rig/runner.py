@@ -39,6 +39,7 @@ class Run:
     windows_version: tuple = ()   # under Wine: (major, minor, build, service pack) it reported
     wine_baseline_kb: int = 0     # under Wine: peak memory of a Wine process of ours with windows
     splash_window: dict = None    # under Wine: the splash's window, style and extended style as seen
+    exited_at: float = 0.0        # when the program's process was seen to have ended
 
 
 def _walk(accessible, depth=0):
@@ -115,6 +116,7 @@ class Program:
         self.proc = proc
         self.pid = proc.pid
         self.peak_rss_kb = 0
+        self.exited_at = 0.0
         if exe:
             self.pid = self._traced_child(exe)
 
@@ -140,6 +142,7 @@ class Program:
                 # For a tracer this is the largest of it and the program it waited for.
                 self.peak_rss_kb = usage.ru_maxrss
                 self.proc.returncode = os.waitstatus_to_exitcode(status)
+                self.exited_at = time.time()
         return self.proc.returncode
 
     def wait(self):
@@ -231,4 +234,5 @@ def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=6
     with open(output_path) as f:
         output_text = f.read()
     return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=ended,
-               boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb, trace=trace_path)
+               boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb, trace=trace_path,
+               exited_at=proc.exited_at)

@@ -408,7 +408,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=ended,
                boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb,
                windows_version=windows_version, wine_baseline_kb=wine_baseline_kb,
-               splash_window=splash_window)
+               splash_window=splash_window, exited_at=proc.exited_at)
 
 
 
