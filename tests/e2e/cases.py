@@ -32,6 +32,29 @@ EXPANDABLE_SETUP_URL = "http://%s/dl/$HOME/%%25USERNAME%%25/VLQSetup.msi" % UPDA
 BODY_BUDGET = 10
 UPDATE_TIMEOUT = 10
 
+# When the last box may show, measured from an event a server saw, never from
+# the program's start, which a busy machine delays: (event, not before, within)
+# in seconds. The events:
+#   "service answered"  the web service's reply began to go out
+#   "service done"      the web service had sent its last byte (or closed, or began to hold)
+#   "update answered"   the update server's reply began to go out
+#   "update done"       the update server had sent its last byte (or closed, or began to hold)
+# None: no server is reached (the service refused or unknown) and nothing in
+# between is seen from outside; the run's own limit is the only bound.
+# A box that follows its event at once shows well within QUICK; one later than
+# that has waited out a budget, the smallest of which is 10 s.
+QUICK = 6.0
+
+
+def after(event, not_before=0.0, within=QUICK):
+    return (event, not_before, within)
+
+
+# A stalled reply ends in its message once its budget has run out, measured
+# from the stall.
+def stalled(event, budget):
+    return after(event, budget - 0.5, budget + QUICK)
+
 
 def ok(info, host=UPDATE_HOST):
     """A good reply of the web service naming an update-info file."""
@@ -52,8 +75,7 @@ DEFAULTS = dict(
     brand="ACME",             # the stored brand
     update_info=("/dl/update.ini", "200"),  # the one update-info request, or None
     product_opened=True,      # whether the installed executable is opened
-    not_before=0.0,           # the last box shows no sooner than this after the start (s)
-    within=8.0,               # and no later than this
+    bound=after("update answered"),  # when the last box may show
     scale=1,                  # screen pixels per design pixel (1.25 at 125 %); only Wine can pose another
 )
 
@@ -68,23 +90,24 @@ CASES = {
 
     # The web service gives no location: nothing else is looked at.
     "service-refused": dict(service="refused", boxes=[CONNECTION], browser=[],
-                            update_info=None, product_opened=False),
+                            update_info=None, product_opened=False, bound=None),
     "service-down": dict(service="down", boxes=[CONNECTION], browser=[],
-                         update_info=None, product_opened=False),
+                         update_info=None, product_opened=False, bound=after("service answered")),
     "service-no-result": dict(service="noresult", boxes=[CONNECTION], browser=[],
-                              update_info=None, product_opened=False),
+                              update_info=None, product_opened=False, bound=after("service answered")),
     "service-error-status": dict(reply="ERR|0|http://%s/dl/update.ini" % UPDATE_HOST,
                                  boxes=[CONNECTION], browser=[], update_info=None,
-                                 product_opened=False),
+                                 product_opened=False, bound=after("service answered")),
     "service-empty-location": dict(reply="OK|0|", boxes=[CONNECTION], browser=[],
-                                   update_info=None, product_opened=False),
+                                   update_info=None, product_opened=False, bound=after("service answered")),
     "no-brand-service-refused": dict(program="VLQDownloader", brand="", service="refused",
                                      boxes=[BRAND_NOT_FOUND, CONNECTION], browser=[],
-                                     update_info=None, product_opened=False),
+                                     update_info=None, product_opened=False, bound=None),
 
     # The update-info file.
     "update-host-unresolvable": dict(reply=ok("update.ini", UNRESOLVABLE_HOST),
-                                     boxes=[CONNECTION], browser=[], update_info=None),
+                                     boxes=[CONNECTION], browser=[], update_info=None,
+                                     bound=after("service answered")),
     "update-info-missing": dict(reply=ok("missing.ini"), boxes=[NOT_FOUND], browser=[],
                                 update_info=("/dl/missing.ini", "404")),
     "update-info-empty": dict(reply=ok("empty.ini"), boxes=[NOT_FOUND], browser=[],
@@ -104,10 +127,12 @@ CASES = {
 
 def hostile_service(behaviour, outcome, **settings):
     """The web service misbehaves; `outcome` is "final" (the exchange still
-    yields the location) or "connection" (it yields nothing)."""
+    yields the location, and nginx then serves the update-info file) or
+    "connection" (it yields nothing, and the box follows the reply at once)."""
     result = dict(service="hostile", behaviour=behaviour)
     if outcome == "connection":
-        result.update(boxes=[CONNECTION], browser=[], update_info=None, product_opened=False)
+        result.update(boxes=[CONNECTION], browser=[], update_info=None, product_opened=False,
+                      bound=after("service answered"))
     result.update(settings)
     return result
 
@@ -117,7 +142,7 @@ def hostile_update(behaviour, boxes, status, **settings):
     `status` is the status code it answers with (None: it answers nothing)."""
     result = dict(update_server="hostile", behaviour=behaviour, boxes=boxes,
                   browser=[SETUP_URL] if boxes == [FINAL] else [],
-                  update_info=("/dl/update.ini", status))
+                  update_info=("/dl/update.ini", status), bound=after("update answered"))
     result.update(settings)
     return result
 
@@ -126,7 +151,7 @@ def hostile_update(behaviour, boxes, status, **settings):
 # the path could play them. Each ends in its message within its bound, with
 # the program's memory and files checked as in every case.
 HOSTILE = {
-    "hostile-service-slow-header": hostile_service("slow-header", "final", not_before=4.5, within=12),
+    "hostile-service-slow-header": hostile_service("slow-header", "final"),
     "hostile-service-endless-header": hostile_service("endless-header", "connection"),
     "hostile-service-lf-only-lines": hostile_service("lf-only-lines", "connection"),
     "hostile-service-no-length": hostile_service("no-length", "connection"),
@@ -137,9 +162,9 @@ HOSTILE = {
     "hostile-service-length-2-31": hostile_service("length-2-31", "connection"),
     "hostile-service-length-2-31-less-1": hostile_service("length-2-31-less-1", "connection"),
     "hostile-service-short-body-then-close": hostile_service(
-        "short-body-then-close", "connection", not_before=BODY_BUDGET, within=BODY_BUDGET + 6),
+        "short-body-then-close", "connection", bound=stalled("service done", BODY_BUDGET)),
     "hostile-service-reset-mid-body": hostile_service(
-        "reset-mid-body", "connection", not_before=BODY_BUDGET, within=BODY_BUDGET + 6),
+        "reset-mid-body", "connection", bound=stalled("service done", BODY_BUDGET)),
     "hostile-service-extra-bytes": hostile_service("extra-bytes", "final"),
     "hostile-service-zero-byte-in-result": hostile_service("zero-byte-in-result", "connection"),
     "hostile-service-chunked": hostile_service("chunked", "connection"),
@@ -149,19 +174,22 @@ HOSTILE = {
     "hostile-service-file-url": hostile_service("file-url", "connection", product_opened=True),
     "hostile-service-unc-path": hostile_service("unc-path", "connection", product_opened=True),
     "hostile-service-unresolvable": dict(service="unresolvable", boxes=[CONNECTION], browser=[],
-                                         update_info=None, product_opened=False),
+                                         update_info=None, product_opened=False, bound=None),
 
-    "hostile-update-refused": dict(update_server="refused", boxes=[NOT_FOUND], browser=[], update_info=None),
-    "hostile-update-slow-header": hostile_update("update-slow-header", [FINAL], "200", not_before=6, within=14),
+    "hostile-update-refused": dict(update_server="refused", boxes=[NOT_FOUND], browser=[], update_info=None,
+                                   bound=after("service answered")),
+    # The box follows the head's last piece, not its first.
+    "hostile-update-slow-header": hostile_update("update-slow-header", [FINAL], "200", bound=after("update done")),
     "hostile-update-endless-header": hostile_update("update-endless-header", [NOT_FOUND], "200"),
     "hostile-update-status-500": hostile_update("update-status-500", [NOT_FOUND], "500"),
     "hostile-update-redirect": hostile_update("update-redirect", [NOT_FOUND], "302"),
     "hostile-update-not-utf8": hostile_update("update-not-utf8", [NOT_FOUND], "200"),
     "hostile-update-100-mb": hostile_update("update-100-mb", [NOT_FOUND], "200"),
     "hostile-update-length-2-31": hostile_update("update-length-2-31", [NOT_FOUND], "200"),
-    "hostile-update-reset-mid-body": hostile_update("update-reset-mid-body", [NOT_FOUND], "200"),
+    "hostile-update-reset-mid-body": hostile_update("update-reset-mid-body", [NOT_FOUND], "200",
+                                                    bound=after("update done")),
     "hostile-update-silent": hostile_update("update-silent", [NOT_FOUND], None,
-                                            not_before=UPDATE_TIMEOUT, within=UPDATE_TIMEOUT + 6),
+                                            bound=stalled("update done", UPDATE_TIMEOUT)),
     # Within the size cap, but nothing a real file holds: refused before the
     # INI reader could run out of stack or memory on it.
     "hostile-update-deep-section": hostile_update("update-deep-section", [NOT_FOUND], "200"),
@@ -193,6 +221,10 @@ PINNED = {
     # A file whose setup climbs out of the folder with escaped dots.
     "pinned-file-climbs-out": dict(reply=ok("climbs-out.ini"), boxes=[NOT_FOUND], browser=[],
                                    update_info=("/dl/climbs-out.ini", "200")),
+    # A genuine setup whose name the browser gets escaped: the pin judges the
+    # URL as the browser gets it, so it passes.
+    "pinned-setup-name-with-space-and-quote": dict(reply=ok("quoted-name.ini"), browser=[QUOTED_SETUP_URL],
+                                                   update_info=("/dl/quoted-name.ini", "200")),
 }
 
 

@@ -172,14 +172,19 @@ def check_update_info(c, settings, requests):
            "expected one request %s?p=<time> answered %s, got %r" % (path, status, requests))
 
 
-def check_timing(c, settings, run):
-    """The last box is the outcome: it shows within the case's bounds."""
-    if not run.boxes:
+def check_timing(c, settings, run, event_at):
+    """The last box is the outcome: it shows within the case's bound, measured
+    from the event the bound names (cases.after)."""
+    if not run.boxes or settings["bound"] is None:
         return
-    shown = run.boxes[-1].shown_at - run.started_at
-    c.that(settings["not_before"] <= shown <= settings["within"],
-           "the last box showed after %.1f s, expected between %.1f and %.1f s"
-           % (shown, settings["not_before"], settings["within"]))
+    event, not_before, within = settings["bound"]
+    at = event_at(event)
+    if not c.that(at is not None, "no time for %r, which the case's bound is measured from" % event):
+        return
+    shown = run.boxes[-1].shown_at - at
+    print("last box %.1f s after %s (bound %.1f to %.1f s)" % (shown, event, not_before, within))
+    c.that(not_before <= shown <= within, "the last box showed %.1f s after %s, expected between %.1f and %.1f s"
+           % (shown, event, not_before, within))
 
 
 def check_memory(c, run):
@@ -233,7 +238,15 @@ def servers(ws, settings, planted, hold_until=None):
                     for r in hostile.requests()]
         return services.update_requests()
 
-    return stack, service_requests, update_requests
+    def event_at(event):
+        side, what = event.split()
+        if (side == "service" and hostile_service) or (side == "update" and hostile_update):
+            return hostile.event_at(what)
+        if what == "answered":
+            return services.service_replied_at() if side == "service" else services.update_answered_at()
+        return None
+
+    return stack, service_requests, update_requests, event_at
 
 
 def plant_info(ws):
@@ -361,9 +374,10 @@ def check_planted_dlls(c, ws, prefix, settings, names, control):
            "cannot tell a planted library from Windows' own" % status)
 
 
-def check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch):
+def check_observed(c, settings, run, ws, splash_shot, servers_seen, watch):
     """What both kinds of run check alike, while the servers still run."""
-    check_timing(c, settings, run)
+    service_requests, update_requests, event_at = servers_seen
+    check_timing(c, settings, run, event_at)
     check_splash(c, settings, run, splash_shot)
     check_browser(c, settings, run, ws)
     check_service(c, settings, service_requests(), run)
@@ -417,7 +431,7 @@ def main_wine(options):
     planted_dlls = plant_dlls(ws, options.planted) if settings.get("plant_dlls") else ()
     # The service answers once the reader has seen the splash window, however fast the machine.
     splash_seen = os.path.join(ws.root, "splash.seen")
-    stack, service_requests, update_requests = servers(ws, settings, planted, hold_until=splash_seen)
+    stack, *servers_seen = servers(ws, settings, planted, hold_until=splash_seen)
     prefix.start_server()
     try:
         with stack:
@@ -436,7 +450,7 @@ def main_wine(options):
             # The splash check above looks among the program's X windows: Wine must show them.
             for i, box in enumerate(run.boxes, 1):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)
-            check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
+            check_observed(c, settings, run, ws, splash_shot, servers_seen, watch)
             check_splash_window_wine(c, settings, run)
             check_planted_wine(c, planted_watch, planted)
             if planted_dlls:
@@ -482,14 +496,14 @@ def main():
     exe = os.path.join(ws.bin, settings["program"])
 
     planted = plant_info(ws)
-    stack, service_requests, update_requests = servers(ws, settings, planted)
+    stack, *servers_seen = servers(ws, settings, planted)
     with stack:
         with workspace.FileOpenWatch(ws) as watch:
             run = runner.run_program(ws, options.binary, settings["program"],
                                      system_handlers=settings["handler"] != "none", trace=True)
         c.that(run.status == 255, "exit status %r, expected 255" % run.status)
         check_boxes(c, settings["boxes"], run, ws)
-        check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
+        check_observed(c, settings, run, ws, splash_shot, servers_seen, watch)
     check_memory(c, run)
     check_files(c, ws, run, exe, planted)
 

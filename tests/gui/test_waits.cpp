@@ -6,6 +6,8 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/frame.h>
@@ -34,14 +36,16 @@ public:
     ~InputCounter() override { wxEvtHandler::RemoveFilter(this); }
 
     int FilterEvent(wxEvent& event) override {
-        const wxEventType type = event.GetEventType();
-        if (type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP || type == wxEVT_CHAR || type == wxEVT_CHAR_HOOK ||
-            type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_DOWN || type == wxEVT_MIDDLE_DOWN)
-            ++count;
+        static const std::pair<wxEventType, const char*> kInput[] = {
+            {wxEVT_KEY_DOWN, "key down"},       {wxEVT_KEY_UP, "key up"},       {wxEVT_CHAR, "char"},
+            {wxEVT_CHAR_HOOK, "char hook"},     {wxEVT_LEFT_DOWN, "left down"}, {wxEVT_LEFT_UP, "left up"},
+            {wxEVT_RIGHT_DOWN, "right down"},   {wxEVT_MIDDLE_DOWN, "middle down"}};
+        for (const auto& input : kInput)
+            if (event.GetEventType() == input.first) seen.push_back(input.second);
         return Event_Skip;
     }
 
-    int count = 0;
+    std::vector<std::string> seen;  // what came, in order
 };
 
 // Pixels of the screen inside `area` that differ between two screenshots.
@@ -103,14 +107,14 @@ TEST_F(WaitTest, DropsInputToTheSplash) {
     // Outside a wait the splash gets the input, and ignores it...
     ASSERT_TRUE(rig::ClickAndPressKeys(frame.x + 150, frame.y + 40));
     SettleDisplay();
-    ASSERT_GT(input.count, 0) << "the input never reached the splash: the rest would prove nothing";
+    ASSERT_FALSE(input.seen.empty()) << "the input never reached the splash: the rest would prove nothing";
 
     // ...while the program waits it is dropped, and not kept for later either.
-    input.count = 0;
+    input.seen.clear();
     ASSERT_TRUE(rig::ClickAndPressKeys(frame.x + 150, frame.y + 40));
     rig::HoldInHeadWait(std::chrono::seconds(1));
     SettleDisplay();
-    EXPECT_EQ(input.count, 0);
+    EXPECT_EQ(input.seen, std::vector<std::string>());
     ASSERT_NE(wxGetApp().GetSplash(), nullptr);
     EXPECT_TRUE(Splash().IsShown());
     EXPECT_FALSE(platform::RunEnded());
