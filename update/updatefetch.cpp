@@ -24,7 +24,7 @@ std::optional<std::wstring> DecodeUpdateInfoBody(const std::string& body, HttpBo
     return end == HttpBodyEnd::kBrokeOff ? WideFromUtf8BrokenOff(body) : WideFromUtf8(body);
 }
 
-UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const WireBudgets& budgets) {
+UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGetBudgets& budgets) {
     // The parts are used as the parser gives them, whether or not it liked the
     // URL; it hands them back escaped, so they are plain ASCII.
     const wxURI url(MakeNoCacheURL(updateInfoUrl));

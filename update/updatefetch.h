@@ -14,8 +14,15 @@ constexpr size_t kUpdateInfoMaxBytes = 1024 * 1024;
 
 // Each network wait of the fetch lasts at most 10 seconds; the reply's head
 // may hold 64 KiB.
-inline constexpr WireBudgets kUpdateInfoBudgets{std::chrono::seconds(10), std::chrono::seconds(10),
-                                                std::chrono::seconds(10), 64 * 1024, kUpdateInfoMaxBytes};
+inline const HttpGetBudgets kUpdateInfoBudgets = [] {
+    HttpGetBudgets budgets;
+    budgets.connectTimeout = std::chrono::seconds(10);
+    budgets.headWaitEach = std::chrono::seconds(10);
+    budgets.bodyWaitEach = std::chrono::seconds(10);
+    budgets.maxHeadBytes = 64 * 1024;
+    budgets.maxBodyBytes = kUpdateInfoMaxBytes;
+    return budgets;
+}();
 
 // The URL followed by "?p=" and the current time in seconds since 1970, so
 // that no cache on the way answers in the server's place.
@@ -30,7 +37,7 @@ struct UpdateInfoFetch {
 
 // Gets the text of the update-info file with the cache-defeating "p" parameter
 // added. Tests shorten the budgets.
-UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const WireBudgets& budgets = kUpdateInfoBudgets);
+UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGetBudgets& budgets = kUpdateInfoBudgets);
 
 // The request target for a URL's path and query: path, "?", query. An empty
 // path becomes "/", the only valid target for the root of a server.

@@ -38,17 +38,25 @@ const std::string kServiceRequest =
     "POST /zqdb.asmx HTTP/1.1\r\nHost: raw\r\nContent-Type: application/soap+xml; charset=utf-8\r\n"
     "Content-Length: 0\r\n\r\n";
 
-// Budgets of `client` with every wait `seconds` long, the connect's as well.
-WireBudgets EveryWait(Client client, int seconds) {
-    WireBudgets budgets = client == Client::kService ? kZQWSBudgets : kUpdateInfoBudgets;
-    budgets.connectWait = budgets.headWait = budgets.bodyWait = std::chrono::seconds(seconds);
+// Both clients' budgets, every wait `seconds` long, and the connect `connectSeconds`.
+struct Budgets {
+    ZQWSBudgets service;
+    HttpGetBudgets updateInfo;
+};
+
+Budgets EveryWait(int seconds, int connectSeconds) {
+    Budgets budgets{kZQWSBudgets, kUpdateInfoBudgets};
+    budgets.service.connectTimeout = budgets.updateInfo.connectTimeout = std::chrono::seconds(connectSeconds);
+    budgets.service.headByteWait = budgets.service.bodyTime = std::chrono::seconds(seconds);
+    budgets.updateInfo.headWaitEach = budgets.updateInfo.bodyWaitEach = std::chrono::seconds(seconds);
     return budgets;
 }
 
 // Whether the client got anything: the web service's body, or the update-info text.
-bool Fetched(Client client, const WireBudgets& budgets) {
-    if (client == Client::kService) return ZQWSExchange(kRawHost, kHttpPort, kServiceRequest, budgets).has_value();
-    const UpdateInfoFetch fetch = FetchUpdateInfo(TestUrl(L"http://{raw}/a/info.ini"), budgets);
+bool Fetched(Client client, const Budgets& budgets) {
+    if (client == Client::kService)
+        return ZQWSExchange(kRawHost, kHttpPort, kServiceRequest, budgets.service).has_value();
+    const UpdateInfoFetch fetch = FetchUpdateInfo(TestUrl(L"http://{raw}/a/info.ini"), budgets.updateInfo);
     return fetch.outcome == HttpGetOutcome::kReplied || !fetch.text.empty();
 }
 
@@ -121,7 +129,7 @@ TEST_P(EndedRun, StopsTheWaitAtOnceAndShowsNothing) {
 
     const Clock::time_point asked = Clock::now();
     rig::AskToClose(*wxGetApp().GetSplash());
-    EXPECT_FALSE(Fetched(wait.client, EveryWait(wait.client, 60)));
+    EXPECT_FALSE(Fetched(wait.client, EveryWait(60, 60)));
     EXPECT_LT(SecondsSince(asked), 10.0) << "the wait went on after the close request";
     EXPECT_TRUE(platform::RunEnded());
 
@@ -139,11 +147,8 @@ class ConnectTimeOut : public ::testing::TestWithParam<Client> {};
 TEST_P(ConnectTimeOut, GivesUpAtItsBudget) {
     const Client client = GetParam();
     const Holder holder = HoldAt(Stage::kConnect, client);
-    WireBudgets budgets = EveryWait(client, 60);
-    budgets.connectWait = std::chrono::seconds(2);
-
     const Clock::time_point start = Clock::now();
-    EXPECT_FALSE(Fetched(client, budgets));
+    EXPECT_FALSE(Fetched(client, EveryWait(60, 2)));
     const double seconds = SecondsSince(start);
     EXPECT_GE(seconds, 1.9) << "gave up before its budget";
     EXPECT_LT(seconds, 3.5) << "waited past its budget";

@@ -16,15 +16,15 @@ struct HeldExchange {
     std::optional<std::string> body;  // what the exchange got: never anything from this server
 };
 
-// Waits up to `headWait` (whole seconds, on the exchange's one-second clock)
-// for a reply that never comes.
-inline HeldExchange HoldInHeadWait(std::chrono::seconds headWait) {
+// Waits up to `headByteWait` (whole seconds, on the exchange's one-second
+// clock) for a reply that never comes.
+inline HeldExchange HoldInHeadWait(std::chrono::seconds headByteWait) {
     LoopbackServer server([](Connection& c) {
         c.ReadRequest();
         c.WaitForPeerClose();
     });
-    WireBudgets budgets = kZQWSBudgets;
-    budgets.headWait = headWait;
+    ZQWSBudgets budgets = kZQWSBudgets;
+    budgets.headByteWait = headByteWait;
     return {ZQWSExchange("127.0.0.1", server.Port(), "POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", budgets)};
 }
 

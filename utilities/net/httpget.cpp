@@ -89,12 +89,12 @@ std::optional<long long> ParseHttpContentLength(const std::string& head) {
 }
 
 HttpGetReply HttpGet(const std::string& host, const std::string& target, const std::string& extraHeaders,
-                     const WireBudgets& budgets) {
+                     const HttpGetBudgets& budgets) {
     // Not wxSOCKET_BLOCK: with it the toolkit waits past the time-out, until
     // the peer closes. Without it the toolkit dispatches events while it waits
     // only inside a running event loop, and the check runs before there is one.
     wxSocketClient socket(wxSOCKET_NONE);
-    socket.SetTimeout(static_cast<long>(budgets.connectWait.count()));
+    socket.SetTimeout(static_cast<long>(budgets.connectTimeout.count()));
     switch (ConnectSocket(socket, host, 80)) {
     case ConnectOutcome::kHostNotFound:
         return {HttpGetOutcome::kHostNotFound, {}};
@@ -107,10 +107,10 @@ HttpGetReply HttpGet(const std::string& host, const std::string& target, const s
 
     const std::string request = MakeHttpGetRequest(host, target, extraHeaders);
     if (!WriteAll(socket, request.data(), request.size())) return {HttpGetOutcome::kFailed, {}};
-    socket.SetTimeout(static_cast<long>(budgets.headWait.count()));
+    socket.SetTimeout(static_cast<long>(budgets.headWaitEach.count()));
     std::optional<HttpHead> head = ReadHttpHead(socket, budgets.maxHeadBytes);
     if (!head || !IsHttpSuccessStatus(head->head.substr(0, head->head.find("\r\n"))))
         return {HttpGetOutcome::kFailed, {}};
-    socket.SetTimeout(static_cast<long>(budgets.bodyWait.count()));
+    socket.SetTimeout(static_cast<long>(budgets.bodyWaitEach.count()));
     return ReadBody(socket, ParseHttpContentLength(head->head), budgets.maxBodyBytes, std::move(head->bodyStart));
 }

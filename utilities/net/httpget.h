@@ -2,6 +2,8 @@
 // wait bounded, the reply head and body capped, redirections not followed.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -30,11 +32,25 @@ struct HttpGetReply {
     HttpBodyEnd end = HttpBodyEnd::kWhole;
 };
 
+// What one GET may cost; the caller names every one (the update check's are
+// kUpdateInfoBudgets, update/updatefetch.h).
+struct HttpGetBudgets {
+    // The connect and the request's write: the socket's time-out.
+    std::chrono::seconds connectTimeout;
+    // Each wait for more of the reply's head: a wait that brings no byte fails the GET.
+    std::chrono::seconds headWaitEach;
+    // Each wait for more of the body: one that brings no byte ends it, broken off.
+    std::chrono::seconds bodyWaitEach;
+    // The head, read as it arrives up to its first CR LF CR LF.
+    size_t maxHeadBytes;
+    // The largest body, announced (a header line whose name is "Content-Length:"
+    // in any letter case, its value digits only) or sent.
+    size_t maxBodyBytes;
+};
+
 // `host` and `target` are ASCII (a parsed URL's escaped parts).
-// What it may cost (wire.h) the caller names (the update check: every wait 10
-// seconds, a head of 64 KiB, a body of 1 MiB).
 HttpGetReply HttpGet(const std::string& host, const std::string& target, const std::string& extraHeaders,
-                     const WireBudgets& budgets);
+                     const HttpGetBudgets& budgets);
 
 // The request as sent: request line, Host, the toolkit's User-Agent, then
 // `extraHeaders` (complete lines, each ending in CR LF) and the blank line.

@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 const long kPollMilliseconds = 100;
 // The longest the one thread waits without serving its windows.
-const long kAnswerMilliseconds = 20;
+const long kSliceMilliseconds = 20;
 
 long MillisecondsSince(Clock::time_point start) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
@@ -29,21 +29,21 @@ long MillisecondsSince(Clock::time_point start) {
 // what the program waits for. False at the time-out, and at once when the run
 // has been ended.
 template <typename Ready>
-bool WaitAnswering(long milliseconds, Ready ready) {
+bool WaitInSlices(long milliseconds, Ready ready) {
     const Clock::time_point start = Clock::now();
     if (platform::RunEnded()) return false;
     for (;;) {
         const long left = std::max(0L, milliseconds - MillisecondsSince(start));
-        if (ready(std::min(left, kAnswerMilliseconds))) return true;
+        if (ready(std::min(left, kSliceMilliseconds))) return true;
         if (!platform::ServeWindows()) return false;
-        if (left <= kAnswerMilliseconds) return false;
+        if (left <= kSliceMilliseconds) return false;
     }
 }
 
 long TimeoutMilliseconds(const wxSocketBase& socket) { return socket.GetTimeout() * 1000; }
 
 bool WaitReadable(wxSocketClient& socket, long milliseconds) {
-    return WaitAnswering(milliseconds, [&socket](long slice) { return socket.WaitForRead(0, slice); });
+    return WaitInSlices(milliseconds, [&socket](long slice) { return socket.WaitForRead(0, slice); });
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, un
     if (socket.Connect(address, false)) return ConnectOutcome::kConnected;
     if (!socket.IsOk() || socket.LastError() != wxSOCKET_WOULDBLOCK) return ConnectOutcome::kFailed;
     // The wait ends when the attempt has succeeded or failed, or at the time-out.
-    if (!WaitAnswering(TimeoutMilliseconds(socket), [&socket](long slice) { return socket.WaitOnConnect(0, slice); }))
+    if (!WaitInSlices(TimeoutMilliseconds(socket), [&socket](long slice) { return socket.WaitOnConnect(0, slice); }))
         return ConnectOutcome::kFailed;
     return socket.IsConnected() ? ConnectOutcome::kConnected : ConnectOutcome::kFailed;
 }
@@ -82,7 +82,7 @@ bool WaitForByte(wxSocketClient& socket) {
     char probe;
     socket.Peek(&probe, 1);
     if (socket.LastCount() != 0) return true;
-    WaitAnswering(kPollMilliseconds - MillisecondsSince(start), [](long slice) {
+    WaitInSlices(kPollMilliseconds - MillisecondsSince(start), [](long slice) {
         platform::SleepMilliseconds(static_cast<unsigned>(slice));
         return false;
     });

@@ -9,29 +9,8 @@
 
 #include <wx/socket.h>
 
-// What one exchange may cost, in the one shape both clients take: waits in
-// whole seconds, sizes in bytes. The two spend them as they are meant to
-// differ:
-//
-//                web-service exchange (kZQWSBudgets)     update-info GET (kUpdateInfoBudgets)
-//   connectWait  the socket's time-out, the toolkit's    the socket's time-out for the connect
-//                default: the connect and the write      and the request
-//   headWait     for each byte of the head, on the       for each wait while the head comes in
-//                exchange's own one-second clock
-//   bodyWait     for the whole body, on that clock       for each wait while the body comes in
-//   maxHeadBytes the head, read line by line up to the   the head, read as it arrives up to the
-//                first line that is exactly CR LF        first CR LF CR LF
-//   maxBodyBytes the largest Content-Length taken (the   the largest body, announced or sent
-//                first exact "Content-Length:" in the    (a header line whose name is
-//                head, read as atoi reads it, 1 and up)  "Content-Length:" in any letter
-//                                                        case, its value digits only)
-struct WireBudgets {
-    std::chrono::seconds connectWait;
-    std::chrono::seconds headWait;
-    std::chrono::seconds bodyWait;
-    size_t maxHeadBytes;
-    size_t maxBodyBytes;
-};
+// What an exchange may cost is each client's own: ZQWSBudgets (zqws.h) and
+// HttpGetBudgets (httpget.h), named for what they bound.
 
 enum class ConnectOutcome { kConnected, kHostNotFound, kFailed };
 

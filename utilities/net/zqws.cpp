@@ -71,7 +71,7 @@ CStdStr<char> ZQWSExtractResult(const std::string& body, const std::string& meth
 
 CZQWS::CZQWS() : CZQWS(TESSALOOM_SERVICE_HOST, kServicePort) {}
 
-CZQWS::CZQWS(const std::string& host, int port, const WireBudgets& budgets)
+CZQWS::CZQWS(const std::string& host, int port, const ZQWSBudgets& budgets)
     : m_host(host), m_path(kServicePath), m_port(port), m_namespace(NamespaceOf(host)), m_budgets(budgets) {}
 
 CZQWS::~CZQWS() = default;

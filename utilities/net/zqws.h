@@ -14,13 +14,21 @@
 
 class wxSocketClient;
 
-// What the exchange may cost (wire.h): the connect and the write wait up to
-// the toolkit's own socket time-out of 600 seconds, each byte of the reply
-// head up to 120 seconds, the whole body 10 seconds; a head of up to 64 KiB
-// and a declared body of up to 1 MiB. The program always uses these; tests
-// shorten them.
-inline constexpr WireBudgets kZQWSBudgets{std::chrono::seconds(600), std::chrono::seconds(120),
-                                          std::chrono::seconds(10), 64 * 1024, 1024 * 1024};
+// What one exchange may cost. The program always spends these; tests shorten them.
+struct ZQWSBudgets {
+    // The connect and the request's write: the socket's time-out, the toolkit's default.
+    std::chrono::seconds connectTimeout{600};
+    // How late each byte of the reply's head may be, on the exchange's one-second clock.
+    std::chrono::seconds headByteWait{120};
+    // The whole body, from the start of its read, on that clock.
+    std::chrono::seconds bodyTime{10};
+    // The head, read line by line up to its first line that is exactly CR LF.
+    size_t maxHeadBytes = 64 * 1024;
+    // The largest length the head may declare (its first exact "Content-Length:",
+    // read as atoi reads it); the body is read into a buffer of that size.
+    size_t maxDeclaredBodyBytes = 1024 * 1024;
+};
+inline constexpr ZQWSBudgets kZQWSBudgets{};
 
 // The exchange's socket routines (zqws_socket.cpp).
 bool socket_connect(wxSocketClient& s, const char* host, int port);
@@ -43,7 +51,7 @@ bool socket_read_header(wxSocketClient& s, CStdStr<char>& header, std::chrono::s
 // anywhere in the head (not at its very start, where the status line belongs),
 // read as atoi reads it; nothing when that field is missing, misplaced, not
 // positive or above `maxBytes`.
-std::optional<int> ZQWSContentLength(const std::string& header, size_t maxBytes = kZQWSBudgets.maxBodyBytes);
+std::optional<int> ZQWSContentLength(const std::string& header, size_t maxBytes = kZQWSBudgets.maxDeclaredBodyBytes);
 
 // Replaces every `placeholder` in `text`, scanning from the start; inserted text
 // is never searched again.
@@ -61,14 +69,14 @@ CStdStr<char> ZQWSExtractResult(const std::string& body, const std::string& meth
 // Connects, sends `request`, reads the reply header and exactly the declared body,
 // and closes. The body up to its first zero byte, or nothing on any failure.
 std::optional<std::string> ZQWSExchange(const std::string& host, int port, const std::string& request,
-                                        const WireBudgets& budgets = kZQWSBudgets);
+                                        const ZQWSBudgets& budgets = kZQWSBudgets);
 
 class CZQWS {
 public:
     // The maker's web service: its compiled-in host, "/zqdb.asmx", port 80.
     CZQWS();
     // Another endpoint, for tests and benchmarks.
-    CZQWS(const std::string& host, int port, const WireBudgets& budgets = kZQWSBudgets);
+    CZQWS(const std::string& host, int port, const ZQWSBudgets& budgets = kZQWSBudgets);
     virtual ~CZQWS();
 
     void AddParam(const std::string& name, const std::string& value);
@@ -81,5 +89,5 @@ private:
     std::string m_path;
     int m_port;
     std::string m_namespace;
-    WireBudgets m_budgets;
+    ZQWSBudgets m_budgets;
 };

@@ -82,11 +82,11 @@ bool socket_read_header(wxSocketClient& s, CStdStr<char>& header, std::chrono::s
 }
 
 bool socket_read_line(wxSocketClient& s, CStdStr<char>& line) {
-    return socket_read_line(s, line, kZQWSBudgets.headWait, kZQWSBudgets.maxHeadBytes);
+    return socket_read_line(s, line, kZQWSBudgets.headByteWait, kZQWSBudgets.maxHeadBytes);
 }
 
 bool socket_read_header(wxSocketClient& s, CStdStr<char>& header) {
-    return socket_read_header(s, header, kZQWSBudgets.headWait, kZQWSBudgets.maxHeadBytes);
+    return socket_read_header(s, header, kZQWSBudgets.headByteWait, kZQWSBudgets.maxHeadBytes);
 }
 
 std::optional<int> ZQWSContentLength(const std::string& header, size_t maxBytes) {
@@ -102,19 +102,19 @@ std::optional<int> ZQWSContentLength(const std::string& header, size_t maxBytes)
 }
 
 std::optional<std::string> ZQWSExchange(const std::string& host, int port, const std::string& request,
-                                        const WireBudgets& budgets) {
+                                        const ZQWSBudgets& budgets) {
     wxSocketClient s(wxSOCKET_NONE);
-    s.SetTimeout(static_cast<long>(budgets.connectWait.count()));
+    s.SetTimeout(static_cast<long>(budgets.connectTimeout.count()));
     if (!socket_connect(s, host.c_str(), port)) return std::nullopt;
     SocketCloser closer(s);
 
     if (!socket_write(s, request.data(), static_cast<int>(request.size()))) return std::nullopt;
     CStdStr<char> header;
-    if (!socket_read_header(s, header, budgets.headWait, budgets.maxHeadBytes)) return std::nullopt;
-    const std::optional<int> length = ZQWSContentLength(header, budgets.maxBodyBytes);
+    if (!socket_read_header(s, header, budgets.headByteWait, budgets.maxHeadBytes)) return std::nullopt;
+    const std::optional<int> length = ZQWSContentLength(header, budgets.maxDeclaredBodyBytes);
     if (!length) return std::nullopt;
 
     std::vector<char> buffer(static_cast<size_t>(*length) + 1, '\0');
-    if (!socket_read(s, buffer.data(), *length, static_cast<int>(budgets.bodyWait.count()))) return std::nullopt;
+    if (!socket_read(s, buffer.data(), *length, static_cast<int>(budgets.bodyTime.count()))) return std::nullopt;
     return std::string(buffer.data());
 }
