@@ -10,6 +10,7 @@ namespace platform {
 namespace {
 
 bool g_runEnded = false;
+WindowSystemServer g_serve = nullptr;
 
 std::vector<wxWindow*>& ServedWindows() {
     static std::vector<wxWindow*> windows;
@@ -18,17 +19,20 @@ std::vector<wxWindow*>& ServedWindows() {
 
 }  // namespace
 
-ServedWindow::ServedWindow(wxWindow& window) : m_window(window) { ServedWindows().push_back(&m_window); }
+void AddServedWindow(wxWindow& window, WindowSystemServer serve) {
+    ServedWindows().push_back(&window);
+    g_serve = serve;
+}
 
-ServedWindow::~ServedWindow() {
+void RemoveServedWindow(wxWindow& window) {
     auto& windows = ServedWindows();
-    windows.erase(std::remove(windows.begin(), windows.end(), &m_window), windows.end());
+    windows.erase(std::remove(windows.begin(), windows.end(), &window), windows.end());
 }
 
 bool ServeWindows() {
     if (g_runEnded) return false;
     if (ServedWindows().empty()) return true;
-    ServeWindowSystem(ServedWindows());
+    g_serve(ServedWindows());
     // The window system may have brought a close or the session's end.
     return !g_runEnded;
 }
