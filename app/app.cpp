@@ -12,12 +12,12 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/constants.h"
 #include "embedded/dialogs_xrc.h"
 #include "platform/system.h"
 #include "platform/waiting.h"
 #include "ui/splashwnd.h"
 #include "update/installedversion.h"
+#include "update/product.h"
 #include "update/updatecheck.h"
 
 wxBEGIN_EVENT_TABLE(CTessaLoomApp, wxApp)

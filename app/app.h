@@ -1,7 +1,7 @@
 // The application object: start-up, the main sequence and the splash's lifetime.
 // Its members are defined in three files: app.cpp (start-up, the main sequence,
-// the splash), brand.cpp (RegisterBrand) and updatelocation.cpp
-// (GetUpdateLocation), each beside the helpers its step uses.
+// the splash), brand.cpp (RegisterBrand, beside the helpers it uses) and
+// updatelocation.cpp (GetUpdateLocation, which asks update/updatelocation.h).
 #pragma once
 
 #include <string>

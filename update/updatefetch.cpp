@@ -34,7 +34,17 @@ UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGet
 
     // The host alone: the scheme and any port in the URL are not used, so the
     // fetch is always plain HTTP on port 80.
-    const HttpGetReply reply = HttpGet(host, target, "Content-type: text/html; charset=utf-8\r\n", budgets);
-    if (reply.outcome != HttpGetOutcome::kReplied) return {reply.outcome, {}};
-    return {reply.outcome, DecodeUpdateInfoBody(reply.body, reply.end).value_or(std::wstring())};
+    HttpGetReply reply = HttpGet(host, target, "Content-type: text/html; charset=utf-8\r\n", budgets);
+    UpdateInfoFetch fetch{reply.outcome, {}, UpdateInfoDecoding::kNoBody, host, target, std::move(reply.trace)};
+    if (reply.outcome != HttpGetOutcome::kReplied) return fetch;
+    UpdateInfoText decoded = DecodeUpdateInfo(reply.body, reply.end);
+    fetch.text = std::move(decoded.text);
+    fetch.decoding = decoded.decoding;
+    return fetch;
+}
+
+UpdateInfoText DecodeUpdateInfo(const std::string& body, HttpBodyEnd end) {
+    std::optional<std::wstring> text = DecodeUpdateInfoBody(body, end);
+    if (!text) return {{}, UpdateInfoDecoding::kNotUtf8};
+    return {std::move(*text), end == HttpBodyEnd::kBrokeOff ? UpdateInfoDecoding::kBrokenOff : UpdateInfoDecoding::kWhole};
 }

@@ -28,12 +28,32 @@ inline const HttpGetBudgets kUpdateInfoBudgets = [] {
 // that no cache on the way answers in the server's place.
 std::wstring MakeNoCacheURL(const std::wstring& url);
 
+// How the body of a reply became the file's text.
+enum class UpdateInfoDecoding {
+    kNoBody,     // no reply with a body to read (every outcome but kReplied)
+    kWhole,      // UTF-8 through its end
+    kBrokenOff,  // the reply broke off: UTF-8 up to its last whole character
+    kNotUtf8,    // not UTF-8, or longer than the cap: no text
+};
+
 struct UpdateInfoFetch {
     HttpGetOutcome outcome;
     // The file's text; empty unless the server replied with a body that is
     // UTF-8 and within the cap.
     std::wstring text;
+    UpdateInfoDecoding decoding = UpdateInfoDecoding::kNoBody;
+    // What was asked of whom, and how the GET went.
+    std::string host{};
+    std::string target{};
+    HttpGetTrace trace{};
 };
+
+// A body as the fetch makes text of it: strict UTF-8 (DecodeUpdateInfoBody).
+struct UpdateInfoText {
+    std::wstring text;  // empty unless decoded
+    UpdateInfoDecoding decoding;
+};
+UpdateInfoText DecodeUpdateInfo(const std::string& body, HttpBodyEnd end);
 
 // Gets the text of the update-info file with the cache-defeating "p" parameter
 // added. Tests shorten the budgets.

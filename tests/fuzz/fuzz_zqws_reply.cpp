@@ -6,7 +6,7 @@
 #include <string>
 
 
-#include "app/updatelocation.h"
+#include "update/updatelocation.h"
 #include "utilities/net/zqws.h"
 #include "tests/support/fuzz_support.h"
 

@@ -48,19 +48,20 @@ bool WaitReadable(wxSocketClient& socket, long milliseconds) {
 
 }  // namespace
 
-ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port) {
+SocketConnect ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port) {
     wxIPV4address address;
     // The toolkit asserts on an empty name; it cannot resolve either way.
-    if (host.empty() || !address.Hostname(WideFromLibc(host))) return ConnectOutcome::kHostNotFound;
+    if (host.empty() || !address.Hostname(WideFromLibc(host))) return {ConnectOutcome::kHostNotFound, {}};
     address.Service(port);
+    const std::string peer = LibcFromWide(address.IPAddress().ToStdWstring()) + ":" + std::to_string(port);
     // The toolkit's own wait for the connection would answer no one: started
     // without waiting, the connection is waited for here, up to the same time-out.
-    if (socket.Connect(address, false)) return ConnectOutcome::kConnected;
-    if (!socket.IsOk() || socket.LastError() != wxSOCKET_WOULDBLOCK) return ConnectOutcome::kFailed;
+    if (socket.Connect(address, false)) return {ConnectOutcome::kConnected, peer};
+    if (!socket.IsOk() || socket.LastError() != wxSOCKET_WOULDBLOCK) return {ConnectOutcome::kFailed, peer};
     // The wait ends when the attempt has succeeded or failed, or at the time-out.
     if (!WaitInSlices(TimeoutMilliseconds(socket), [&socket](long slice) { return socket.WaitOnConnect(0, slice); }))
-        return ConnectOutcome::kFailed;
-    return socket.IsConnected() ? ConnectOutcome::kConnected : ConnectOutcome::kFailed;
+        return {platform::RunEnded() ? ConnectOutcome::kFailed : ConnectOutcome::kTimedOut, peer};
+    return {socket.IsConnected() ? ConnectOutcome::kConnected : ConnectOutcome::kFailed, peer};
 }
 
 bool WriteAll(wxSocketClient& socket, const char* data, size_t length) {
@@ -104,12 +105,15 @@ int TakePending(wxSocketClient& socket, char* buffer, int count, bool throughLin
     return pending;
 }
 
-bool ReadSome(wxSocketClient& socket, std::string& into, size_t most) {
+ReadSomeOutcome ReadSome(wxSocketClient& socket, std::string& into, size_t most) {
     // Read waits up to the time-out for a first byte itself, answering no one.
-    if (!WaitReadable(socket, TimeoutMilliseconds(socket))) return false;
+    if (!WaitReadable(socket, TimeoutMilliseconds(socket)))
+        return platform::RunEnded() ? ReadSomeOutcome::kFailed : ReadSomeOutcome::kTimedOut;
     char buffer[16 * 1024];
     socket.Read(buffer, static_cast<wxUint32>(std::min(most, sizeof buffer)));
     const size_t count = socket.LastCount();
     into.append(buffer, count);
-    return count != 0;
+    if (count != 0) return ReadSomeOutcome::kRead;
+    // A readable socket that gives nothing: the toolkit marks a stream the peer ended.
+    return socket.IsClosed() ? ReadSomeOutcome::kClosed : ReadSomeOutcome::kFailed;
 }

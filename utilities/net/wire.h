@@ -12,14 +12,25 @@
 // What an exchange may cost is each client's own: ZQWSBudgets (zqws.h) and
 // HttpGetBudgets (httpget.h), named for what they bound.
 
-enum class ConnectOutcome { kConnected, kHostNotFound, kFailed };
+enum class ConnectOutcome {
+    kConnected,
+    kHostNotFound,
+    kFailed,    // refused, an error, or the run was ended
+    kTimedOut,  // not established within the socket's time-out
+};
+
+struct SocketConnect {
+    ConnectOutcome outcome;
+    // Where the name led, "address:port"; empty when it did not resolve.
+    std::string peer;
+};
 
 // Connects to `host` (narrow text) on `port`, waiting up to the socket's
 // time-out. A name that does not resolve fails before any connect: the toolkit
 // would leave the address at 0.0.0.0, which this system connects to itself.
 // The name is looked up by the system's resolver, which serves no window
 // while it waits: only the connect itself does.
-ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port);
+SocketConnect ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port);
 
 // Sends all `length` bytes, writing again after a partial write (the GET: the
 // toolkit's client writes its whole request); false as soon as the socket takes none.
@@ -51,8 +62,13 @@ int TakePending(wxSocketClient& socket, char* buffer, int count, bool throughLin
 
 // Waiting, for reads bounded by the socket's own time-out (the GET).
 //
-// Appends what arrives within one wait, at most `most` bytes. False at the end
-// of the stream, after a wait that timed out, on an error, or once the run has
-// been ended: the socket gives no bytes in each case, so no caller can loop
-// without waiting.
-bool ReadSome(wxSocketClient& socket, std::string& into, size_t most);
+enum class ReadSomeOutcome {
+    kRead,      // at least one byte was appended
+    kClosed,    // the peer closed the connection: the end of the stream
+    kTimedOut,  // the wait brought nothing within the socket's time-out
+    kFailed,    // an error, or the run was ended
+};
+
+// Appends what arrives within one wait, at most `most` bytes. Only kRead
+// appends anything, so no caller can loop without waiting.
+ReadSomeOutcome ReadSome(wxSocketClient& socket, std::string& into, size_t most);

@@ -1,4 +1,6 @@
-// The product constants.
+// The product constants: what the program asks the web service for, where it
+// finds the installed product, the setup it names to the user, and the name a
+// reseller's brand stands in front of.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/constants.h"
+#include "update/product.h"
 
 const std::string g_productId = "R9-INS-S-Corvellan";
 const std::wstring g_downloaderBaseName = L"VLQDownloader";
