@@ -172,6 +172,7 @@ ZQWSExchangeResult ZQWSTracedExchange(const std::string& host, int port, const s
         result.outcome = outcome;
         return std::move(result);
     };
+    trace.requestBytes = request.size();
     wxSocketClient s(wxSOCKET_NONE);
     s.SetTimeout(static_cast<long>(budgets.connectTimeout.count()));
     const Clock::time_point connectStart = Clock::now();
@@ -190,7 +191,6 @@ ZQWSExchangeResult ZQWSTracedExchange(const std::string& host, int port, const s
     }
     SocketCloser closer(s);
 
-    trace.requestBytes = request.size();
     if (!socket_write(s, request.data(), static_cast<int>(request.size())))
         return fail(ZQWSExchangeOutcome::kWriteFailed);
     CStdStr<char> header;
