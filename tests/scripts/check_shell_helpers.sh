@@ -6,8 +6,9 @@
 # against other libraries; a value read from a build folder's CMake cache,
 # exactly the entry named; the service host from the first build folder that
 # names one, and a clear error when none does; and a private session whose
-# chatter is kept off stderr while the command's own lines and exit status
-# come through.
+# chatter is kept off the command's output (a real accessibility registry
+# started in it included) while the command's own lines and exit status come
+# through.
 #
 #   check_shell_helpers.sh SOURCE_ROOT
 set -uo pipefail
@@ -153,6 +154,22 @@ grep -qxF "and this on stdout" "$work/out" || fail "the command's stdout was los
 grep -qxF "the command says this on stderr" "$work/err" || fail "the command's stderr was lost: $(cat "$work/err")"
 if grep -e dbus-daemon -e SpiRegistry -e 'X connection' "$work/err"; then
   fail "the session's chatter reached stderr"
+fi
+
+# The bus's services print to the bus's own output, never the command's: a
+# real accessibility registry, started the way a screen reader starts it,
+# announces itself on stdout.
+enter_session --service-host ws.a.example "$work/a11y-session" -- sh -c '
+  address=$(gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+    --method org.a11y.Bus.GetAddress | sed -n "s/^(.\(.*\).,)\$/\1/p")
+  gdbus call --address "$address" --dest org.a11y.atspi.Registry \
+    --object-path /org/a11y/atspi/accessible/root --method org.freedesktop.DBus.Peer.Ping >/dev/null &&
+    echo "the registry answered"
+  sleep 1' >"$work/a11y-out" 2>"$work/a11y-err"
+[ "$(cat "$work/a11y-out")" = "the registry answered" ] ||
+  fail "the session's output is not the command's alone: $(cat "$work/a11y-out")"
+if grep -e SpiRegistry "$work/a11y-err"; then
+  fail "the registry's notice reached stderr"
 fi
 
 [ $status -eq 0 ] && echo "the shared shell helpers hold"
