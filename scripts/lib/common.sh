@@ -28,7 +28,9 @@ script_help() {
 }
 
 # Installs those of the Debian packages named that are not installed yet,
-# with sudo unless root.
+# with sudo unless root. No service starts or stops while they install
+# (lib/without-service-starts), so that a package that brings one (nginx)
+# neither starts it nor touches one the machine runs.
 install_missing() { # PACKAGE...
   local installed p missing=() sudo_cmd=()
   installed=$(dpkg-query -W -f='${Status} ${Package}\n' "$@" 2>/dev/null || true)
@@ -39,8 +41,8 @@ install_missing() { # PACKAGE...
   say "installing ${missing[*]}"
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  "${sudo_cmd[@]}" "$tessaloom_root/scripts/lib/without-service-starts" \
+    env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
 # The value of NAME in the CMake cache of BUILD_DIR; nothing when the folder
