@@ -10,7 +10,7 @@ foreach(name ${accessibility_cases})
             ${CMAKE_CURRENT_BINARY_DIR}/work/a11y.${name} --
             ${TESSALOOM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py --case ${name}
             --binary $<TARGET_FILE:VLQDownloader> --products ${products_dir})
-  set_tests_properties(e2e.a11y.${name} PROPERTIES TIMEOUT 120 LABELS e2e)
+  set_tests_properties(e2e.a11y.${name} PROPERTIES TIMEOUT 300 LABELS e2e)
 endforeach()
 
 if(TESSALOOM_WINDOWS_EXE)
@@ -31,7 +31,7 @@ if(TESSALOOM_WINDOWS_EXE)
               ${TESSALOOM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py --wine --case ${name}
               --binary ${TESSALOOM_WINDOWS_EXE} --products ${products_dir}
               --template ${template} --boxreader ${boxreader} --accreader ${accreader})
-    set_tests_properties(e2e-wine.a11y.${name} PROPERTIES TIMEOUT 120 LABELS e2e-wine
+    set_tests_properties(e2e-wine.a11y.${name} PROPERTIES TIMEOUT 300 LABELS e2e-wine
                          FIXTURES_REQUIRED e2e_wine_template)
   endforeach()
 endif()

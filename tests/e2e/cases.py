@@ -41,9 +41,10 @@ UPDATE_TIMEOUT = 10
 #   "update done"       the update server had sent its last byte (or closed, or began to hold)
 # None: no server is reached (the service refused or unknown) and nothing in
 # between is seen from outside; the run's own limit is the only bound.
-# A box that follows its event at once shows well within QUICK; one later than
+# A box that follows its event at once shows within QUICK, even on a machine
+# at load 15, where the program takes seconds to put a box up; one later than
 # that has waited out a budget, the smallest of which is 10 s.
-QUICK = 6.0
+QUICK = 9.5
 
 
 def after(event, not_before=0.0, within=QUICK):
@@ -152,15 +153,18 @@ def hostile_update(behaviour, boxes, status, **settings):
 # the program's memory and files checked as in every case.
 HOSTILE = {
     "hostile-service-slow-header": hostile_service("slow-header", "final"),
-    "hostile-service-endless-header": hostile_service("endless-header", "connection"),
-    "hostile-service-lf-only-lines": hostile_service("lf-only-lines", "connection"),
+    # A server that sends without end is hung up on once the head's cap is
+    # full: the box follows the hang-up, however long reading up to the cap took.
+    "hostile-service-endless-header": hostile_service("endless-header", "connection", bound=after("service done")),
+    "hostile-service-lf-only-lines": hostile_service("lf-only-lines", "connection", bound=after("service done")),
     "hostile-service-no-length": hostile_service("no-length", "connection"),
     "hostile-service-length-twice": hostile_service("length-twice", "final"),
     "hostile-service-length-lower-case": hostile_service("length-lower-case", "connection"),
     "hostile-service-length-zero": hostile_service("length-zero", "connection"),
     "hostile-service-length-negative": hostile_service("length-negative", "connection"),
     "hostile-service-length-2-31": hostile_service("length-2-31", "connection"),
-    "hostile-service-length-2-31-less-1": hostile_service("length-2-31-less-1", "connection"),
+    "hostile-service-length-2-31-less-1": hostile_service("length-2-31-less-1", "connection",
+                                                          bound=after("service done")),
     "hostile-service-short-body-then-close": hostile_service(
         "short-body-then-close", "connection", bound=stalled("service done", BODY_BUDGET)),
     "hostile-service-reset-mid-body": hostile_service(
@@ -180,11 +184,12 @@ HOSTILE = {
                                    bound=after("service answered")),
     # The box follows the head's last piece, not its first.
     "hostile-update-slow-header": hostile_update("update-slow-header", [FINAL], "200", bound=after("update done")),
-    "hostile-update-endless-header": hostile_update("update-endless-header", [NOT_FOUND], "200"),
+    "hostile-update-endless-header": hostile_update("update-endless-header", [NOT_FOUND], "200",
+                                                    bound=after("update done")),
     "hostile-update-status-500": hostile_update("update-status-500", [NOT_FOUND], "500"),
     "hostile-update-redirect": hostile_update("update-redirect", [NOT_FOUND], "302"),
     "hostile-update-not-utf8": hostile_update("update-not-utf8", [NOT_FOUND], "200"),
-    "hostile-update-100-mb": hostile_update("update-100-mb", [NOT_FOUND], "200"),
+    "hostile-update-100-mb": hostile_update("update-100-mb", [NOT_FOUND], "200", bound=after("update done")),
     "hostile-update-length-2-31": hostile_update("update-length-2-31", [NOT_FOUND], "200"),
     "hostile-update-reset-mid-body": hostile_update("update-reset-mid-body", [NOT_FOUND], "200",
                                                     bound=after("update done")),

@@ -13,7 +13,8 @@ target, the status line the behaviour answers with (or null), and for a
 web-service call what is wrong with it (null when it is a proper WSZQF call).
 LOG.events gets the moments the tests' time bounds are measured from, as they
 happen: "answered" when the first byte of a reply went out, "done" when the
-last one had (or, for a server that sends nothing, when it began to hold).
+last one had (for a server that sends nothing, when it began to hold; for one
+that sends without end, when the client hung up on it).
 """
 import argparse
 import json
@@ -53,11 +54,11 @@ class Peer:
         self.sock.sendall(data)
         self.last_sent = time.time()
 
-    def finish(self):
-        """Nothing more will be sent: the moment of the last byte, or now."""
+    def finish(self, at=None):
+        """Nothing more will be sent: the moment of the last byte (or `at`), or now."""
         if not self.done:
             self.done = True
-            self.note("done", self.last_sent)
+            self.note("done", at or self.last_sent)
 
     def send_slowly(self, pieces, pause):
         for i, piece in enumerate(pieces):
@@ -75,7 +76,8 @@ class Peer:
                 self.send(chunk)
                 sent += len(chunk)
         except OSError:
-            pass
+            # Hung up on: the stream's last byte is the moment the client went.
+            self.finish(time.time())
 
     def hold(self):
         """Keeps the connection open, sending nothing, until the client closes it."""
@@ -226,7 +228,7 @@ class Running:
         ready = self.command[self.command.index("--ready") + 1]
         self.proc = subprocess.Popen(self.command, stdout=subprocess.DEVNULL,
                                      stderr=open(self.ws.log("hostile.err"), "w"))
-        deadline = time.time() + 10
+        deadline = time.time() + 60
         while not os.path.exists(ready):
             if self.proc.poll() is not None or time.time() > deadline:
                 raise RuntimeError("the hostile server did not start: " + open(self.ws.log("hostile.err")).read())

@@ -9,7 +9,7 @@ foreach(name ${waits_cases})
             ${CMAKE_CURRENT_BINARY_DIR}/work/waits.${name} --
             ${TESSALOOM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/waits.py --case ${name}
             --binary $<TARGET_FILE:VLQDownloader> --products ${products_dir})
-  set_tests_properties(e2e.waits.${name} PROPERTIES TIMEOUT 180 LABELS e2e)
+  set_tests_properties(e2e.waits.${name} PROPERTIES TIMEOUT 600 LABELS e2e)
 endforeach()
 
 if(TESSALOOM_WINDOWS_EXE)
@@ -21,7 +21,7 @@ if(TESSALOOM_WINDOWS_EXE)
               ${TESSALOOM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/waits.py --wine --case ${name}
               --binary ${TESSALOOM_WINDOWS_EXE} --products ${products_dir}
               --template ${template} --boxreader ${boxreader} --accreader ${accreader})
-    set_tests_properties(e2e-wine.waits.${name} PROPERTIES TIMEOUT 180 LABELS e2e-wine
+    set_tests_properties(e2e-wine.waits.${name} PROPERTIES TIMEOUT 600 LABELS e2e-wine
                          FIXTURES_REQUIRED e2e_wine_template)
   endforeach()
 endif()

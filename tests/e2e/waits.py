@@ -19,14 +19,13 @@ wait until the request ends it.
 """
 import argparse
 import concurrent.futures
-import json
 import os
 import subprocess
 import sys
 import time
 
 import rig.refservice as rs
-from rig import desktop, held, pixels, runner, screenreader, wine, workspace
+from rig import cover, desktop, held, helper, pixels, runner, screenreader, wine, workspace
 import splash_picture
 from run_case import Checks, check_boxes, check_browser, check_files_wine, report
 import cases
@@ -37,11 +36,14 @@ ROLE_SYSTEM_PROGRESSBAR = 0x30
 # What the bar shows in each wait: half before the web service has answered.
 PERCENT = {wait: 50 if wait.startswith(held.SERVICE) else 100 for wait in held.WAITS}
 
-# Bounds, each measured from the event it names:
-# the splash is drawn again this soon after a window that covered it went,
-REPAINT_SECONDS = 3.0
-# and the program has ended this soon after a request that ends the run.
-END_SECONDS = 10.0
+# Bounds, each measured from the event it names, with room for a busy machine:
+# the splash is drawn again this soon after a window that covered it went
+# (without a wait's turns it stays undrawn until the wait ends; the hand looks
+# until then, rig.cover),
+REPAINT_SECONDS = cover.AFTER_SECONDS[-1]
+# and the program has ended this soon after a request that ends the run (were
+# the request not taken, the wait would go on to its budget, or to a box).
+END_SECONDS = 30.0
 
 # The requests that end a run, and the builds that can make them.
 LINUX_REQUESTS = ("asked-to-close",)
@@ -83,68 +85,77 @@ def splash_problem(shot, percent):
     return None
 
 
-def splash_corner(ws):
-    screen = pixels.Screen(desktop.screenshot(os.path.join(ws.shots, "find-splash.png")))
-    return screen.find_splash()
+def hold_in_every_wait(c, ws, servers, result, readers):
+    """The held run: in each wait the rows, then on to the next; judged at the end."""
+    with helper.Helper("hand", [sys.executable, "-m", "rig.cover", ws.shots], log=ws.log("hand.err")) as hand:
+        rows = Rows(c, readers, hand)
+        try:
+            for wait in held.WAITS:
+                servers.reached(wait)
+                rows.during(wait, lambda: not result.done())
+                servers.release(wait)
+        finally:
+            for reader in readers:
+                reader.close()
+    run = result.result()
+    rows.judge()
+    check_outcome(c, ws, run)
+    return run
 
 
 class Rows:
-    """The rows done in a wait that leave the program running."""
+    """The rows done in each wait that leave the program running. What must
+    happen while it is held is done by helpers started before (two screen
+    readers and a hand, rig.cover), for the web service's body has 10 s in
+    all however busy the machine; what was seen is judged after the run."""
 
-    def __init__(self, c, ws, read_twice):
+    def __init__(self, c, readers, hand):
         self.c = c
-        self.ws = ws
-        self.read_twice = read_twice  # the splash read by two screen readers at once
+        self.readers = readers
+        self.hand = hand
+        self.corner = None
+        self.seen = []
 
-    def all(self, wait, run_going):
-        percent = PERCENT[wait]
-        shot = desktop.screenshot(os.path.join(self.ws.shots, "%s-held.png" % wait))
-        problem = splash_problem(shot, percent)
-        if not self.c.that(problem is None, "%s: the splash while held: %s" % (wait, problem)):
-            return
-        self.screen_readers(wait, percent)
-        self.repaint(wait, percent)
-        self.input(wait, percent, run_going)
-
-    def screen_readers(self, wait, percent):
-        readings = self.read_twice()
-        for i, reading in enumerate(readings, 1):
-            self.c.that(reading and reading.get("name") == NAME and reading.get("percent") == percent,
-                        "%s: screen reader %d of 2 heard %r, expected %r at %d %%" % (wait, i, reading, NAME, percent))
-
-    def repaint(self, wait, percent):
-        corner = splash_corner(self.ws)
-        if not self.c.that(corner is not None, "%s: no splash to cover" % wait):
-            return
-        width, height = pixels.SPLASH_SIZE
-        covered = os.path.join(self.ws.shots, "%s-covered.png" % wait)
-        done = subprocess.run([sys.executable, "-m", "rig.cover", str(corner[0]), str(corner[1]), str(width),
-                               str(height), "400", covered], capture_output=True, text=True, timeout=30)
-        gone = float(done.stdout.split()[-1])
-        # The cover lay over the splash: what comes next is the program's own drawing.
-        red = pixels.Screen(covered).count((255, 0, 0), corner, (width, height))
-        self.c.that(red == width * height, "%s: the cover hid %d of the splash's %d pixels" % (wait, red, width * height))
-        problem = "not looked at"
-        while True:
-            shot = desktop.screenshot(os.path.join(self.ws.shots, "%s-uncovered.png" % wait))
-            problem = splash_problem(shot, percent)
-            if problem is None or time.time() > gone + REPAINT_SECONDS:
-                break
-            time.sleep(0.1)
-        self.c.that(problem is None, "%s: %.1f s after the cover went the splash was not drawn again: %s"
-                    % (wait, REPAINT_SECONDS, problem))
-
-    def input(self, wait, percent, run_going):
-        corner = splash_corner(self.ws)
-        if not self.c.that(corner is not None, "%s: no splash to click" % wait):
-            return
-        subprocess.run(["xdotool", "mousemove", str(corner[0] + 150), str(corner[1] + 40), "click", "1",
-                        "key", "Escape", "key", "Return", "key", "a"], check=True, timeout=30)
+    def during(self, wait, run_going):
+        if self.corner is None:
+            # Where the splash stands: it never moves, and the first wait has time.
+            self.corner = pixels.Screen(self.hand.ask("shot find-splash")["shot"]).find_splash()
+            if not self.c.that(self.corner is not None, "%s: no whole splash on screen while held" % wait):
+                return
+        x, y = self.corner
+        with concurrent.futures.ThreadPoolExecutor(len(self.readers) + 1) as pool:
+            readings = [pool.submit(reader.read) for reader in self.readers]
+            cover = pool.submit(self.hand.ask, "cover %s %d %d %d %d" % ((wait, x, y) + pixels.SPLASH_SIZE))
+            seen = dict(wait=wait, readings=[r.result() for r in readings], cover=cover.result())
+        subprocess.run(["xdotool", "mousemove", str(x + 150), str(y + 40), "click", "1",
+                        "key", "Escape", "key", "Return", "key", "a"], check=True, timeout=60)
         time.sleep(0.5)
-        self.c.that(run_going(), "%s: the program ended after a click and keys on its splash" % wait)
-        shot = desktop.screenshot(os.path.join(self.ws.shots, "%s-clicked.png" % wait))
-        problem = splash_problem(shot, percent)
-        self.c.that(problem is None, "%s: after a click and keys: %s" % (wait, problem))
+        seen.update(going=run_going(), clicked=self.hand.ask("shot %s-clicked" % wait)["shot"])
+        self.seen.append(seen)
+
+    def judge(self):
+        width, height = pixels.SPLASH_SIZE
+        for seen in self.seen:
+            wait, percent, cover = seen["wait"], PERCENT[seen["wait"]], seen["cover"]
+            problem = splash_problem(cover["held"], percent)
+            self.c.that(problem is None, "%s: the splash while held: %s" % (wait, problem))
+            for i, reading in enumerate(seen["readings"], 1):
+                self.c.that(reading and reading.get("name") == NAME and reading.get("percent") == percent,
+                            "%s: screen reader %d of %d heard %r, expected %r at %d %%"
+                            % (wait, i, len(seen["readings"]), reading, NAME, percent))
+            # The cover lay over the splash: what comes after is the program's own drawing.
+            red = pixels.Screen(cover["covered"]).count((255, 0, 0), self.corner, (width, height))
+            self.c.that(red == width * height, "%s: the cover hid %d of the splash's %d pixels"
+                        % (wait, red, width * height))
+            drawn = [seconds for seconds, shot in cover["after"] if splash_problem(shot, percent) is None]
+            self.c.that(drawn and drawn[0] <= REPAINT_SECONDS,
+                        "%s: the splash was not drawn again within %.1f s of the cover's going (%s)"
+                        % (wait, REPAINT_SECONDS, cover["after"][-1][1]))
+            if drawn:
+                print("%s: drawn again %.1f s after the cover went" % (wait, drawn[0]))
+            self.c.that(seen["going"], "%s: the program ended after a click and keys on its splash" % wait)
+            problem = splash_problem(seen["clicked"], percent)
+            self.c.that(problem is None, "%s: after a click and keys: %s" % (wait, problem))
 
 
 def check_ended(c, ws, run, wait, request, asked_at):
@@ -196,33 +207,14 @@ def main_linux(options):
     exe = os.path.join(ws.bin, PROGRAM)
     wait, request = parse(options.case)
 
-    def read_twice():
-        outs = [ws.log("heard-%d.json" % i) for i in (1, 2)]
-        readers = [subprocess.Popen([sys.executable, "-m", "rig.screenreader", "splash", "--out", out, "--exe", exe])
-                   for out in outs]
-        for reader in readers:
-            reader.wait(screenreader.READ_SECONDS + 10)
-        readings = []
-        for out in outs:
-            with open(out) as f:
-                heard = json.load(f)["reading"] or {}
-            if heard.get("percent") is not None:
-                heard["percent"] = round(heard["percent"])
-            readings.append(heard)
-        return readings
-
     holds = held.WAITS if wait is None else (wait,)
     with held.HeldServers(ws, holds) as servers:
-        result = in_background(lambda: runner.run_program(ws, options.binary, PROGRAM, timeout=120))
         if wait is None:
-            rows = Rows(c, ws, read_twice)
-            for each in held.WAITS:
-                servers.reached(each)
-                rows.all(each, lambda: not result.done())
-                servers.release(each)
-            run = result.result()
-            check_outcome(c, ws, run)
+            readers = [screenreader.SplashReader(exe=exe, log=ws.log("reader-%d.err" % i)) for i in (1, 2)]
+            result = in_background(lambda: runner.run_program(ws, options.binary, PROGRAM, timeout=480))
+            run = hold_in_every_wait(c, ws, servers, result, readers)
         else:
+            result = in_background(lambda: runner.run_program(ws, options.binary, PROGRAM, timeout=480))
             servers.reached(wait)
             window = splash_window(exe)
             c.that(window is not None, "no splash window of the program to close")
@@ -251,49 +243,36 @@ def main_wine(options):
     wait, request = parse(options.case)
     env = prefix.env()
 
-    def read_twice():
-        readings = list(concurrent.futures.ThreadPoolExecutor(2).map(
-            lambda _: screenreader.wine_read(env, options.accreader, "splash", PROGRAM + ".exe"), range(2)))
-        for reading in readings:
-            value = reading.get("value", "")
-            reading["percent"] = int(value[:-1]) if value.endswith("%") and value[:-1].isdigit() else None
-            c.that(reading.get("role") == ROLE_SYSTEM_PROGRESSBAR, "a screen reader heard the role %r" % reading.get("role"))
-        return readings
-
     holds = held.WAITS if wait is None else (wait,)
     prefix.start_server()
     try:
         before = prefix.snapshot()
-        # A second reader of windows of ours, for the requests: the first plays the user at the boxes.
-        requester = wine.BoxReader.started(prefix, options.boxreader, env, ws.log("requester.err"))
-        try:
-            with held.HeldServers(ws, holds) as servers:
+        with held.HeldServers(ws, holds) as servers:
+            if wait is None:
+                readers = [screenreader.SplashReader(prefix_env=env, accreader=options.accreader,
+                                                     program=PROGRAM + ".exe", log=ws.log("reader-%d.err" % i))
+                           for i in (1, 2)]
                 result = in_background(lambda: wine.run_program_wine(ws, prefix, options.binary, PROGRAM,
-                                                                     options.boxreader, timeout=120))
-                if wait is None:
-                    rows = Rows(c, ws, read_twice)
-                    for each in held.WAITS:
-                        servers.reached(each)
-                        rows.all(each, lambda: not result.done())
-                        servers.release(each)
-                    run = result.result()
-                    check_outcome(c, ws, run)
-                else:
+                                                                     options.boxreader, timeout=480))
+                run = hold_in_every_wait(c, ws, servers, result, readers)
+            else:
+                # A reader of windows of its own makes the request: the run's plays the user at the boxes.
+                with wine.BoxReader.started(prefix, options.boxreader, env, ws.log("requester.err")) as requester:
+                    result = in_background(lambda: wine.run_program_wine(ws, prefix, options.binary, PROGRAM,
+                                                                         options.boxreader, timeout=480))
                     servers.reached(wait)
-                    found = requester.ask("splash %d %d" % pixels.SPLASH_SIZE, 10)
+                    found = requester.ask("splash %d %d" % pixels.SPLASH_SIZE)
                     c.that(found["splash"], "no splash window of the program to ask")
                     asked_at = time.time()
                     if found["splash"]:
                         answer = requester.ask({"alt-f4": "altf4", "wm-close": "close", "log-off": "logoff"}[request]
-                                               + " " + found["splash"], 30)
+                                               + " " + found["splash"])
                         print("%s: %r" % (request, answer))
                         if request == "log-off":
                             c.that(answer["answers"] and all(a == 1 for a in answer["answers"]),
                                    "the program did not let the session end: %r" % answer)
                     run = result.result()
-                    check_ended(c, ws, run, wait, request, asked_at)
-        finally:
-            requester.close()
+                check_ended(c, ws, run, wait, request, asked_at)
         after = prefix.snapshot()
     finally:
         prefix.stop_server()

@@ -10,6 +10,7 @@
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/wszqf_messages.h"
+#include "utilities/net/servicehost.h"
 #include "utilities/net/zqws.h"
 
 namespace {
@@ -68,7 +69,7 @@ std::string BodyOf(const std::string& request) {
 }
 
 TEST(ZQWSRequest, WSZQFRequestIsByteExactForTheServiceHost) {
-    const std::string host = TESSALOOM_SERVICE_HOST;
+    const std::string host = ServiceHost();
     const std::string request = ZQWSBuildRequest(host, "/zqdb.asmx", "http://" + host + "/", "WSZQF", WSZQFParams());
     EXPECT_EQ(request, ExpectedWSZQFRequest(host));
     EXPECT_EQ(BodyOf(request).size(), 353 + host.size());

@@ -1,8 +1,6 @@
 #include "utilities/net/zqws.h"
 
-#ifndef TESSALOOM_SERVICE_HOST
-#error "TESSALOOM_SERVICE_HOST must name the maker's web-service host"
-#endif
+#include "utilities/net/servicehost.h"
 
 namespace {
 
@@ -73,7 +71,7 @@ CStdStr<char> ZQWSExtractResult(const std::string& body, const std::string& meth
     return ZQWSFindResult(body, method).value_or(CStdStr<char>());
 }
 
-CZQWS::CZQWS() : CZQWS(TESSALOOM_SERVICE_HOST, kServicePort) {}
+CZQWS::CZQWS() : CZQWS(ServiceHost(), kServicePort) {}
 
 CZQWS::CZQWS(const std::string& host, int port, const ZQWSBudgets& budgets)
     : m_host(host), m_path(kServicePath), m_port(port), m_namespace(NamespaceOf(host)), m_budgets(budgets) {}

@@ -10,6 +10,10 @@
  *       -> {"window":"0x..","focused":true|false,"name":"..","role":N,"value":"..",
  *           "hresults":{"window":N,"name":N,"role":N,"value":N}}
  *          (a member is null where its call failed), or {"error":".."}
+ *   accreader splashes PROGRAM.exe
+ *       As splash, once for every line read on standard input, until it
+ *       closes: a screen reader started early, reading when asked.
+ *       -> {"ready":true}, then one answer as splash's a line
  *   accreader box
  *       The box captioned "Message": every visible child window's client area
  *       through AccessibleObjectFromWindow, with its class from the window API.
@@ -288,10 +292,15 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     }
     if (argc == 3 && wcscmp(argv[1], L"splash") == 0) do_splash(argv[2]);
-    else if (argc == 2 && wcscmp(argv[1], L"box") == 0) do_box();
+    else if (argc == 3 && wcscmp(argv[1], L"splashes") == 0) {
+        char line[256];
+        puts("{\"ready\":true}");
+        fflush(stdout);
+        while (fgets(line, sizeof line, stdin)) do_splash(argv[2]);
+    } else if (argc == 2 && wcscmp(argv[1], L"box") == 0) do_box();
     else if (argc == 3 && wcscmp(argv[1], L"watch") == 0) do_watch(argv[2]);
     else {
-        answer_error("usage: accreader splash PROGRAM.exe | box | watch PROGRAM.exe");
+        answer_error("usage: accreader splash PROGRAM.exe | splashes PROGRAM.exe | box | watch PROGRAM.exe");
         return 2;
     }
     CoUninitialize();

@@ -81,7 +81,7 @@ class WindowManager:
             out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
                                  text=True).stdout
             return "window id" in out or self.proc.poll() is not None
-        wait_for(managing, 10, "the window manager")
+        wait_for(managing, 60, "the window manager")
         if self.proc.poll() is not None:
             raise RuntimeError("the window manager did not start: " + open(self.ws.log("openbox.err")).read())
         return self

@@ -31,7 +31,7 @@ WAITS = tuple("%s-%s" % (side, stage) for side in (SERVICE, UPDATE) for stage in
 # A byte of a held update-info reply goes out this often, well inside the fetch's 10 s.
 TRICKLE_SECONDS = 3.0
 # No hold lasts longer than this, whatever the test does.
-LONGEST_HOLD = 90.0
+LONGEST_HOLD = 300.0
 
 
 def service_reply(host):
@@ -214,7 +214,7 @@ class HeldServers:
             if side.filler:
                 side.filler.close()
 
-    def reached(self, wait, seconds=30):
+    def reached(self, wait, seconds=120):
         """Waits until the program is in `wait`; the time it was first seen there."""
         hold = self.holds[wait]
         side, stage = wait.split("-")

@@ -124,7 +124,7 @@ class Program:
         """The child of the tracer that runs `exe` (the tracer starts short-lived
         children of its own first, to probe the system)."""
         children = "/proc/%d/task/%d/children" % (self.proc.pid, self.proc.pid)
-        deadline = time.time() + 10
+        deadline = time.time() + 60
         while time.time() < deadline and self.poll() is None:
             with contextlib.suppress(OSError):
                 with open(children) as f:
@@ -168,7 +168,7 @@ def record_box(ws, box, boxes, screenshots, on_box):
         on_box(box)
 
 
-def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=60,
+def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=240,
                 on_box=None, screenshots=True, user_home=None, trace=False):
     """Runs a copy of `binary` called `name` once and plays the user: each box is
     read, photographed and closed with Return. Without `press_ok` a person

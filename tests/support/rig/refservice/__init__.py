@@ -77,7 +77,7 @@ class Services:
                 command += ["--hook"] + self.hook
             self.service = subprocess.Popen(command, stdout=subprocess.DEVNULL,
                                             stderr=open(self.ws.log("service.err"), "w"))
-            wait_for(lambda: os.path.exists(ready) or self.service.poll() is not None, 10,
+            wait_for(lambda: os.path.exists(ready) or self.service.poll() is not None, 60,
                       "the web service")
             if self.service.poll() is not None:
                 raise RuntimeError("the web service did not start: " +

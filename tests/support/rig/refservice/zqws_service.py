@@ -101,7 +101,7 @@ def make_handler(options):
                                           "problem": problem}) + "\n")
                 if options.hook and not hook_done:
                     hook_done.append(True)
-                    subprocess.run(options.hook, timeout=30, check=False)
+                    subprocess.run(options.hook, timeout=120, check=False)
                     if options.hold_until:
                         hold_until(options.hold_until)
             time.sleep(options.delay)
@@ -137,7 +137,7 @@ def serve(server, ready_path):
         pass
 
 
-HOLD_LIMIT = 15.0
+HOLD_LIMIT = 120.0
 
 
 def hold_until(path):
