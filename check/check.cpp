@@ -226,14 +226,14 @@ void AddParseStep(CheckReport& report, const UpdateInfoReading& reading) {
 
 // The decision on a fetch, and what the report says of it.
 void Judge(CheckReport& report, const std::wstring& installed, const std::wstring& url, const UpdateInfoFetch& fetch,
-           size_t bodyBytes, const std::optional<SystemVersion>& system) {
+           InfoSource source, const std::optional<SystemVersion>& system) {
     const UpdateDecision decision = DecideUpdate(installed, url, fetch, system);
     if (decision.reading) AddParseStep(report, *decision.reading);
     report.outcome = CheckOutcomeOf(decision.outcome);
     report.message = decision.outcome == UpdateOutcome::kNewerSetup ? SetupNotice(g_setupFileName)
                                                                      : UpdateOutcomeMessage(decision.outcome);
     if (decision.outcome == UpdateOutcome::kNewerSetup) report.browserUrl = decision.setupUrl;
-    report.reason = DecisionReason(decision, fetch, installed);
+    report.reason = DecisionReason(decision, fetch, installed, source);
     CheckStep& step = report.steps.emplace_back(CheckStep{"decision", {}});
     step.Add("installed", Quoted(installed) + L" -> " + VersionNumberText(ReadVersionNumber(installed)));
     if (system) step.Add("system", DescribeSystem(*system) + L" (--os)");
@@ -242,7 +242,7 @@ void Judge(CheckReport& report, const std::wstring& installed, const std::wstrin
     std::vector<CheckWarning> warnings = VersionWarnings(installed, VersionRole::kInstalled, std::nullopt);
     if (!fetch.text.empty())
         for (CheckWarning& warning :
-             UpdateInfoWarnings(fetch.text, bodyBytes, decision.reading ? &*decision.reading : nullptr))
+             UpdateInfoWarnings(fetch.text, fetch.trace.bodyBytes, decision.reading ? &*decision.reading : nullptr))
             warnings.push_back(std::move(warning));
     for (CheckWarning& warning : warnings) report.warnings.push_back(std::move(warning));
 }
@@ -301,7 +301,7 @@ CheckRun CheckFile(const CheckOptions& options) {
     step.Add("size", Count(read.bytes, L"bytes") + L" (at most " + std::to_wstring(kUpdateInfoMaxBytes) + L")");
     if (read.fetch->outcome == HttpGetOutcome::kReplied)
         step.Add("decoding", Decoding(read.fetch->decoding, read.fetch->text.size()));
-    Judge(report, *options.installed, url, *read.fetch, read.bytes, options.system);
+    Judge(report, *options.installed, url, *read.fetch, InfoSource::kFile, options.system);
     return {std::move(report), {}};
 }
 
@@ -310,7 +310,7 @@ CheckRun CheckUrl(const CheckOptions& options, const std::wstring& installed, Ch
     const UpdateInfoFetch fetch = FetchUpdateInfo(url);
     AddFetchStep(report, url, fetch);
     UrlWarnings(report, url);
-    Judge(report, installed, url, fetch, fetch.trace.bodyBytes, options.system);
+    Judge(report, installed, url, fetch, InfoSource::kServer, options.system);
     return {std::move(report), {}};
 }
 

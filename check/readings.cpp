@@ -151,6 +151,16 @@ std::optional<OSMinimum> PersonsMinimum(const std::wstring& text) {
     return minimum;
 }
 
+// Which of the known releases meet a minimum, said as customers meet it.
+std::wstring WhoMeets(const OSMinimum& minimum) {
+    for (size_t i = 0; i < std::size(kReleases); ++i) {
+        if (!SystemMeetsMinimum(kReleases[i].system, minimum)) continue;
+        if (i == 0) return L"every customer's Windows meets it";
+        return std::wstring(L"customers on releases before ") + kReleases[i].name + L" are told to upgrade their OS";
+    }
+    return L"no customer's Windows meets it, and every one is told to upgrade their OS";
+}
+
 bool SameMinimum(const OSMinimum& a, const OSMinimum& b) {
     return a.major == b.major && a.minor == b.minor && a.servicePack == b.servicePack && a.bits == b.bits;
 }
@@ -168,7 +178,7 @@ std::wstring VersionNumberText(double value) {
 std::wstring DescribeVersion(const std::wstring& text) {
     const std::wstring number = VersionNumberText(ReadVersionNumber(text));
     if (Trimmed(text) == number) return number;
-    return Quoted(text) + L", read as " + number;
+    return Quoted(text) + L" (read as " + number + L")";
 }
 
 std::vector<CheckWarning> VersionWarnings(const std::wstring& text, VersionRole role, std::optional<size_t> line) {
@@ -259,7 +269,7 @@ std::vector<CheckWarning> MinimumOSWarnings(const std::wstring& text, std::optio
         if (p == end || !IsDigit(*p)) {
             warnings.push_back({"minimum-os-not-a-number", line,
                                 subject + asRead + L": its field " + Quoted(field) +
-                                    L" does not begin with a number and counts as 0."});
+                                    L" does not begin with a number and counts as 0, so " + WhoMeets(minimum) + L"."});
             continue;
         }
         const wchar_t* q = field.data();
@@ -267,7 +277,7 @@ std::vector<CheckWarning> MinimumOSWarnings(const std::wstring& text, std::optio
         if (value < 0 || value > 65535)
             warnings.push_back({"minimum-os-wraps", line,
                                 subject + asRead + L": its field " + Quoted(field) +
-                                    L" is kept as its low 16 bits, not as written."});
+                                    L" is kept as its low 16 bits, not as written, so " + WhoMeets(minimum) + L"."});
     }
     if (minimum.bits > 64)
         warnings.push_back({"minimum-os-unmeetable", line,

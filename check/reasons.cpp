@@ -167,7 +167,8 @@ CheckReason LocationReason(const UpdateLocationQuery& query, const ZQWSBudgets& 
 }
 
 CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch& fetch,
-                           const std::wstring& installed) {
+                           const std::wstring& installed, InfoSource source) {
+    const bool file = source == InfoSource::kFile;
     const UpdateInfoReading* reading = decision.reading ? &*decision.reading : nullptr;
     const std::wstring offered = reading ? reading->values.version : std::wstring();
     switch (decision.reason) {
@@ -192,7 +193,7 @@ CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch
                               L"The server announced " + Number(fetch.trace.contentLength.value_or(0)) +
                                   L" bytes, more than the " + Number(static_cast<long long>(kUpdateInfoMaxBytes)) +
                                   L" the program accepts.");
-            return Reason("update-body-too-long", L"The server sent more than the " +
+            return Reason("update-body-too-long", (file ? L"The file has more than the " : L"The server sent more than the ") +
                                                       Number(static_cast<long long>(kUpdateInfoMaxBytes)) +
                                                       L" bytes the program accepts.");
         case UpdateReason::kNotUtf8:
@@ -200,7 +201,7 @@ CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch
                           L"The file (" + Number(static_cast<long long>(fetch.trace.bodyBytes)) +
                               L" bytes) is not UTF-8, as the program decodes it: it reads nothing of it.");
         case UpdateReason::kEmptyText:
-            return Reason("update-body-empty", EmptyBodyText(fetch));
+            return Reason("update-body-empty", file ? std::wstring(L"The file is empty.") : EmptyBodyText(fetch));
         case UpdateReason::kBeyondReaderLimits:
             return Reason("beyond-reader-limits",
                           L"The file holds more lines, entries and sections than the " +

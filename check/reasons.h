@@ -13,10 +13,13 @@
 // Why the web service named no update-info file (any outcome but kFound).
 CheckReason LocationReason(const UpdateLocationQuery& query, const ZQWSBudgets& budgets);
 
+// Where the update-info text came from.
+enum class InfoSource { kServer, kFile };
+
 // Why the decision is what it is. `installed` is the installed version the
 // decision compared against.
 CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch& fetch,
-                           const std::wstring& installed);
+                           const std::wstring& installed, InfoSource source);
 
 // "0.012 s"
 std::wstring Seconds(std::chrono::milliseconds duration);

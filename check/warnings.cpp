@@ -264,12 +264,11 @@ void SetupNameWarnings(const IniLine& line, const UpdateInfoReading& reading, Co
 }
 
 void ValueWarnings(const std::map<size_t, const IniLine*>& taken, const UpdateInfoReading* reading, Collector& out) {
-    for (const auto& [key, line] : taken) {
-        if (HoldsInlineComment(line->value))
-            out.Add("value-inline-comment", line->number,
-                    L"The program takes " + Quoted(line->value) + L" whole as the value of " +
-                        Quoted(kReadKeys[key].name) + L": a \";\" or \"#\" after a value starts no comment.");
-    }
+    // A comment after a number is not read as part of it; one after the setup's name is.
+    if (auto it = taken.find(kUpdateFile); it != taken.end() && HoldsInlineComment(it->second->value))
+        out.Add("value-inline-comment", it->second->number,
+                L"The program takes " + Quoted(it->second->value) +
+                    L" whole as the setup's name: a \";\" or \"#\" after a value starts no comment.");
     if (auto it = taken.find(kVersionNumber); it != taken.end())
         out.Add(VersionWarnings(it->second->value, VersionRole::kOffered, it->second->number));
     if (auto it = taken.find(kMinimumOS); it != taken.end() && !it->second->value.empty())
