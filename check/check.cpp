@@ -9,6 +9,7 @@
 #include "check/readings.h"
 #include "check/reasons.h"
 #include "check/warnings.h"
+#include "check/words.h"
 #include "platform/files.h"
 #include "ui/message.h"
 #include "update/downloadprefix.h"
@@ -23,18 +24,6 @@
 
 namespace {
 
-// A warning for what comes within a tenth of a cap.
-constexpr size_t NearCap(size_t cap) { return cap - cap / 10; }
-
-// Bytes from the wire, one character each, so that none is lost in the telling.
-std::wstring Wide(const std::string& bytes) {
-    std::wstring wide;
-    for (const char c : bytes) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return wide;
-}
-
-std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
-std::wstring Count(size_t count, const wchar_t* what) { return std::to_wstring(count) + L" " + what; }
 std::wstring Within(std::chrono::seconds budget) { return L" (budget " + std::to_wstring(budget.count()) + L" s)"; }
 
 
@@ -43,8 +32,8 @@ void AddServiceStep(CheckReport& report, const CZQWS& service, const UpdateLocat
     CheckStep& step = report.steps.emplace_back(CheckStep{"web-service", {}});
     const ZQWSTrace& trace = query.call.exchange.trace;
     const ZQWSExchangeOutcome outcome = query.call.exchange.outcome;
-    step.Add("host", Wide(service.Host()) + L", port " + std::to_wstring(service.Port()));
-    step.Add("request", L"POST " + Wide(service.Path()) + L" HTTP/1.1, web method WSZQF for " + Wide(g_productId) +
+    step.Add("host", BytesAsText(service.Host()) + L", port " + std::to_wstring(service.Port()));
+    step.Add("request", L"POST " + BytesAsText(service.Path()) + L" HTTP/1.1, web method WSZQF for " + BytesAsText(g_productId) +
                             L", " + Count(trace.requestBytes, L"bytes"));
     if (outcome == ZQWSExchangeOutcome::kHostNotFound) {
         step.Add("connected", L"no: the name does not resolve");
@@ -52,10 +41,10 @@ void AddServiceStep(CheckReport& report, const CZQWS& service, const UpdateLocat
     }
     const bool connected = outcome != ZQWSExchangeOutcome::kConnectFailed &&
                            outcome != ZQWSExchangeOutcome::kConnectTimedOut;
-    step.Add("connected", (connected ? L"to " : L"no, ") + Wide(trace.peer) + L" after " +
+    step.Add("connected", (connected ? L"to " : L"no, ") + BytesAsText(trace.peer) + L" after " +
                               Seconds(trace.connectTime) + Within(kZQWSBudgets.connectTimeout));
     if (!connected || outcome == ZQWSExchangeOutcome::kWriteFailed) return;
-    step.Add("status_line", trace.statusLine.empty() ? std::wstring(L"(none)") : Quoted(Wide(trace.statusLine)));
+    step.Add("status_line", trace.statusLine.empty() ? std::wstring(L"(none)") : Quoted(BytesAsText(trace.statusLine)));
     step.Add("head", Count(trace.headBytes, L"bytes") + L" in " + Seconds(trace.headTime) + L" (each byte within " +
                          std::to_wstring(kZQWSBudgets.headByteWait.count()) + L" s, at most " +
                          Count(kZQWSBudgets.maxHeadBytes, L"bytes") + L")");
@@ -78,21 +67,18 @@ void AddServiceStep(CheckReport& report, const CZQWS& service, const UpdateLocat
     step.Add("update_info_url", query.url.empty() ? std::wstring(L"(none)") : query.url);
 }
 
+const wchar_t kToldOfConnectionProblem[] = L"customers are told of a connection problem";
+
 void ServiceWarnings(CheckReport& report, const ZQWSTrace& trace) {
-    if (trace.headBytes >= NearCap(kZQWSBudgets.maxHeadBytes) && trace.headBytes <= kZQWSBudgets.maxHeadBytes)
-        report.warnings.push_back({"service-head-near-cap", std::nullopt,
-                                   L"The web service's reply has a head of " + Count(trace.headBytes, L"bytes") +
-                                       L", near the " + std::to_wstring(kZQWSBudgets.maxHeadBytes) +
-                                       L" the program reads: a little more, and customers are told of a connection "
-                                       L"problem."});
-    if (trace.length.outcome == ZQWSLengthOutcome::kUsable &&
-        static_cast<size_t>(trace.length.value) >= NearCap(kZQWSBudgets.maxDeclaredBodyBytes))
-        report.warnings.push_back({"service-body-near-cap", std::nullopt,
-                                   L"The web service's reply declares " +
-                                       Count(static_cast<size_t>(trace.length.value), L"bytes") + L", near the " +
-                                       std::to_wstring(kZQWSBudgets.maxDeclaredBodyBytes) +
-                                       L" the program reads: a little more, and customers are told of a connection "
-                                       L"problem."});
+    const size_t declared =
+        trace.length.outcome == ZQWSLengthOutcome::kUsable ? static_cast<size_t>(trace.length.value) : 0;
+    for (std::optional<CheckWarning> warning :
+         {NearCapWarning("service-head-near-cap", std::nullopt, trace.headBytes, kZQWSBudgets.maxHeadBytes,
+                         L"The web service's reply has a head of " + Count(trace.headBytes, L"bytes"),
+                         kToldOfConnectionProblem),
+          NearCapWarning("service-body-near-cap", std::nullopt, declared, kZQWSBudgets.maxDeclaredBodyBytes,
+                         L"The web service's reply declares " + Count(declared, L"bytes"), kToldOfConnectionProblem)})
+        if (warning) report.warnings.push_back(std::move(*warning));
 }
 
 std::wstring InstalledVersion(const CheckOptions& options, CheckReport& report) {
@@ -146,8 +132,8 @@ void AddFetchStep(CheckReport& report, const std::wstring& url, const UpdateInfo
     CheckStep& step = report.steps.emplace_back(CheckStep{"update-info-fetch", {}});
     const HttpGetTrace& trace = fetch.trace;
     step.Add("url", url);
-    step.Add("request", L"GET " + Wide(fetch.target) + L" HTTP/1.0 to " +
-                            (fetch.host.empty() ? std::wstring(L"(no host)") : Wide(fetch.host)) +
+    step.Add("request", L"GET " + BytesAsText(fetch.target) + L" HTTP/1.0 to " +
+                            (fetch.host.empty() ? std::wstring(L"(no host)") : BytesAsText(fetch.host)) +
                             L", port 80 (the program asks over plain HTTP on port 80, whatever the URL says)");
     if (fetch.outcome == HttpGetOutcome::kHostNotFound) {
         step.Add("connected", L"no: the name does not resolve");
@@ -155,17 +141,16 @@ void AddFetchStep(CheckReport& report, const std::wstring& url, const UpdateInfo
     }
     const bool connected = trace.failure != HttpGetFailure::kConnectFailed &&
                            trace.failure != HttpGetFailure::kConnectTimedOut;
-    step.Add("connected", (connected ? L"to " : L"no, ") + Wide(trace.peer) + L" after " +
+    step.Add("connected", (connected ? L"to " : L"no, ") + BytesAsText(trace.peer) + L" after " +
                               Seconds(trace.connectTime) + Within(kUpdateInfoBudgets.connectTimeout));
     if (!connected || trace.failure == HttpGetFailure::kWriteFailed) return;
-    step.Add("status_line", trace.statusLine.empty() ? std::wstring(L"(none)") : Quoted(Wide(trace.statusLine)));
+    step.Add("status_line", trace.statusLine.empty() ? std::wstring(L"(none)") : Quoted(BytesAsText(trace.statusLine)));
     if (trace.headBytes) step.Add("head", Count(trace.headBytes, L"bytes") + L" in " + Seconds(trace.headTime));
-    if (trace.headBytes >= NearCap(kUpdateInfoBudgets.maxHeadBytes) && trace.headBytes <= kUpdateInfoBudgets.maxHeadBytes)
-        report.warnings.push_back({"update-head-near-cap", std::nullopt,
-                                   L"The update server's reply has a head of " + Count(trace.headBytes, L"bytes") +
-                                       L", near the " + std::to_wstring(kUpdateInfoBudgets.maxHeadBytes) +
-                                       L" the program reads: a little more, and customers are told \"Update info file "
-                                       L"not found!\"."});
+    if (std::optional<CheckWarning> warning = NearCapWarning(
+            "update-head-near-cap", std::nullopt, trace.headBytes, kUpdateInfoBudgets.maxHeadBytes,
+            L"The update server's reply has a head of " + Count(trace.headBytes, L"bytes"),
+            L"customers are told \"Update info file not found!\""))
+        report.warnings.push_back(std::move(*warning));
     if (fetch.outcome == HttpGetOutcome::kFailed && trace.failure != HttpGetFailure::kRunEnded) {
         step.Add("longest_wait", Seconds(trace.longestWait) + L" (each wait within " +
                                      std::to_wstring(kUpdateInfoBudgets.headWaitEach.count()) + L" s)");
@@ -237,7 +222,7 @@ void Judge(CheckReport& report, const std::wstring& installed, const std::wstrin
     CheckStep& step = report.steps.emplace_back(CheckStep{"decision", {}});
     step.Add("installed", Quoted(installed) + L" -> " + VersionNumberText(ReadVersionNumber(installed)));
     if (system) step.Add("system", DescribeSystem(*system) + L" (--os)");
-    step.Add("outcome", Wide(CheckOutcomeName(report.outcome)));
+    step.Add("outcome", BytesAsText(CheckOutcomeName(report.outcome)));
 
     std::vector<CheckWarning> warnings = VersionWarnings(installed, VersionRole::kInstalled, std::nullopt);
     if (!fetch.text.empty())

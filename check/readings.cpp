@@ -6,14 +6,11 @@
 #include <utility>
 
 #include "base/encoding.h"
+#include "check/words.h"
 #include "update/versionnumber.h"
 #include "utilities/mfc/stdstring.h"
 
 namespace {
-
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
-std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 std::wstring Trimmed(const std::wstring& text) {
     size_t first = 0;
@@ -172,7 +169,7 @@ std::wstring VersionNumberText(double value) {
     if (std::isinf(value)) return value > 0 ? L"infinity" : L"minus infinity";
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return Wide(std::string(buffer, result.ptr));
+    return BytesAsText(std::string(buffer, result.ptr));
 }
 
 std::wstring DescribeVersion(const std::wstring& text) {

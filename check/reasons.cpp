@@ -1,27 +1,18 @@
 #include "check/reasons.h"
 
-#include <cstdio>
-
 #include "check/readings.h"
+#include "check/words.h"
 #include "platform/initext.h"
 #include "update/downloadprefix.h"
 #include "utilities/url.h"
 
 namespace {
 
-std::wstring Wide(const std::string& bytes) {
-    std::wstring wide;
-    for (const char c : bytes) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return wide;
-}
-
-std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
-
 std::wstring Number(long long value) { return std::to_wstring(value); }
 
 CheckReason Reason(const char* code, std::wstring text) { return {code, std::move(text)}; }
 
-std::wstring Peer(const std::string& peer) { return peer.empty() ? std::wstring(L"the host") : Wide(peer); }
+std::wstring Peer(const std::string& peer) { return peer.empty() ? std::wstring(L"the host") : BytesAsText(peer); }
 
 CheckReason ServiceExchangeReason(const ZQWSExchangeResult& exchange, const ZQWSBudgets& budgets) {
     const ZQWSTrace& trace = exchange.trace;
@@ -80,7 +71,7 @@ CheckReason ServiceExchangeReason(const ZQWSExchangeResult& exchange, const ZQWS
     return Reason("service-no-length", L"The reply's head declares no usable length.");
 }
 
-std::wstring StatusLine(const std::string& line) { return Quoted(Wide(line)); }
+std::wstring StatusLine(const std::string& line) { return Quoted(BytesAsText(line)); }
 
 CheckReason FetchReason(const UpdateInfoFetch& fetch) {
     const HttpGetTrace& trace = fetch.trace;
@@ -134,12 +125,6 @@ std::wstring EmptyBodyText(const UpdateInfoFetch& fetch) {
 
 }  // namespace
 
-std::wstring Seconds(std::chrono::milliseconds duration) {
-    wchar_t text[32];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%.3f s", static_cast<double>(duration.count()) / 1000.0);
-    return text;
-}
-
 CheckReason LocationReason(const UpdateLocationQuery& query, const ZQWSBudgets& budgets) {
     const LocationReply fields = ReadLocationReply(query.reply);
     switch (query.outcome) {
@@ -184,7 +169,7 @@ CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch
             return Reason("update-host-not-found",
                           fetch.host.empty()
                               ? std::wstring(L"The update-info URL names no host the program can ask.")
-                              : L"The update-info URL's host " + Quoted(Wide(fetch.host)) + L" does not resolve.");
+                              : L"The update-info URL's host " + Quoted(BytesAsText(fetch.host)) + L" does not resolve.");
         case UpdateReason::kNotFetched:
             return FetchReason(fetch);
         case UpdateReason::kBodyTooLong:

@@ -3,7 +3,6 @@
 // each with a stable code and a sentence naming what was seen.
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include "check/report.h"
@@ -20,6 +19,3 @@ enum class InfoSource { kServer, kFile };
 // decision compared against.
 CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch& fetch,
                            const std::wstring& installed, InfoSource source);
-
-// "0.012 s"
-std::wstring Seconds(std::chrono::milliseconds duration);

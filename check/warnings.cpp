@@ -8,6 +8,7 @@
 #include "base/encoding.h"
 #include "check/inilines.h"
 #include "check/readings.h"
+#include "check/words.h"
 #include "platform/initext.h"
 #include "update/product.h"
 #include "update/tempinicopy.h"
@@ -17,11 +18,6 @@
 #include "utilities/url.h"
 
 namespace {
-
-// A warning for what comes within a tenth of a cap.
-constexpr size_t NearCap(size_t cap) { return cap - cap / 10; }
-
-std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 std::wstring Section(const std::wstring& name) {
     return name.empty() ? std::wstring(L"before any section") : L"in [" + name + L"]";
@@ -77,7 +73,9 @@ bool LooksLike(const std::wstring& name, const std::wstring& meant, const std::v
     if (folded == target) return true;
     if (std::find(alsoMeant.begin(), alsoMeant.end(), folded) != alsoMeant.end()) return true;
     // One slip in a short name, two in a long one.
-    return EditDistance(folded, target) <= (target.size() >= 8 ? 2u : 1u);
+    const size_t slips = target.size() >= 8 ? 2 : 1;
+    if (folded.size() > target.size() + slips || folded.size() + slips < target.size()) return false;
+    return EditDistance(folded, target) <= slips;
 }
 
 // Which read key a name is, or looks like; none for any other.
@@ -276,25 +274,19 @@ void ValueWarnings(const std::map<size_t, const IniLine*>& taken, const UpdateIn
     if (auto it = taken.find(kUpdateFile); it != taken.end() && reading) SetupNameWarnings(*it->second, *reading, out);
 }
 
+const wchar_t kInfoNotFound[] = L"every customer is told \"Update info file not found!\"";
+
 void CapWarnings(const std::wstring& readerText, size_t bytes, Collector& out) {
-    if (bytes >= NearCap(kUpdateInfoMaxBytes) && bytes <= kUpdateInfoMaxBytes)
-        out.Add("near-size-cap", std::nullopt,
-                L"The file has " + std::to_wstring(bytes) + L" bytes, near the " + std::to_wstring(kUpdateInfoMaxBytes) +
-                    L" the program accepts: a little more, and every customer is told \"Update info file not "
-                    L"found!\".");
     const platform::IniTextCost cost = platform::MeasureIniText(readerText.data(), readerText.size());
-    if (cost.items >= NearCap(platform::kIniMaxItems) && cost.items <= platform::kIniMaxItems)
-        out.Add("near-line-cap", std::nullopt,
-                L"The file's lines, entries and sections come to " + std::to_wstring(cost.items) + L", near the " +
-                    std::to_wstring(platform::kIniMaxItems) +
-                    L" the program gives its INI reader: a little more, and every customer is told \"Update info "
-                    L"file not found!\".");
-    if (cost.mostSlashes >= NearCap(platform::kIniMaxNesting) && cost.mostSlashes <= platform::kIniMaxNesting)
-        out.Add("near-nesting-cap", cost.mostSlashesLine,
-                L"This line holds " + std::to_wstring(cost.mostSlashes) + L" \"/\", near the " +
-                    std::to_wstring(platform::kIniMaxNesting) +
-                    L" the program allows: a little more, and every customer is told \"Update info file not "
-                    L"found!\".");
+    for (std::optional<CheckWarning> warning :
+         {NearCapWarning("near-size-cap", std::nullopt, bytes, kUpdateInfoMaxBytes,
+                         L"The file has " + std::to_wstring(bytes) + L" bytes", kInfoNotFound),
+          NearCapWarning("near-line-cap", std::nullopt, cost.items, platform::kIniMaxItems,
+                         L"The file's lines, entries and sections come to " + std::to_wstring(cost.items),
+                         kInfoNotFound),
+          NearCapWarning("near-nesting-cap", cost.mostSlashesLine, cost.mostSlashes, platform::kIniMaxNesting,
+                         L"This line holds " + std::to_wstring(cost.mostSlashes) + L" \"/\"", kInfoNotFound)})
+        if (warning) out.Add(std::vector<CheckWarning>{std::move(*warning)});
 }
 
 }  // namespace
@@ -309,4 +301,12 @@ std::vector<CheckWarning> UpdateInfoWarnings(const std::wstring& text, size_t by
     ValueWarnings(ReadKeyLines(lines, out), reading, out);
     CapWarnings(readerText, bytes, out);
     return out.Take();
+}
+
+std::optional<CheckWarning> NearCapWarning(const std::string& code, std::optional<size_t> line, size_t value,
+                                           size_t cap, const std::wstring& what, const std::wstring& past) {
+    if (value < cap - cap / 10 || value > cap) return std::nullopt;
+    return CheckWarning{code, line,
+                        what + L", near the " + std::to_wstring(cap) + L" the program takes: a little more, and " +
+                            past + L"."};
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "check/report.h"
@@ -15,3 +17,9 @@
 // `reading` is what the program's parse made of it, where it ran.
 std::vector<CheckWarning> UpdateInfoWarnings(const std::wstring& text, size_t bytes,
                                              const UpdateInfoReading* reading);
+
+// A warning for a `value` within a tenth of its `cap`, not past it: `what` has
+// `value` (a sentence's start, "The file has"), and a little more gets
+// customers `past` ("told of a connection problem").
+std::optional<CheckWarning> NearCapWarning(const std::string& code, std::optional<size_t> line, size_t value,
+                                           size_t cap, const std::wstring& what, const std::wstring& past);
