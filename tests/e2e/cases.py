@@ -78,6 +78,8 @@ DEFAULTS = dict(
     product_opened=True,      # whether the installed executable is opened
     bound=after("update answered"),  # when the last box may show
     scale=1,                  # screen pixels per design pixel (1.25 at 125 %); only Wine can pose another
+    # handed_on: the URLs the program hands to the browser, named only where
+    # the browser does not receive them as handed (agreement.py; default: browser)
 )
 
 CASES = {
@@ -87,7 +89,8 @@ CASES = {
     "brand-from-renamed-download": dict(program="acmeVlqDownloader (2)"),
     "brand-zeta": dict(program="ZETAVLQDownloader", brand="ZETA"),
     "no-brand": dict(program="Setup", brand="", boxes=[BRAND_NOT_FOUND, FINAL]),
-    "no-browser-handler": dict(handler="none", browser=[]),
+    # The program hands the setup on all the same (the check says so too).
+    "no-browser-handler": dict(handler="none", browser=[], handed_on=[SETUP_URL]),
 
     # The web service gives no location: nothing else is looked at.
     "service-refused": dict(service="refused", boxes=[CONNECTION], browser=[],

@@ -2,12 +2,13 @@
 """Runs one end-to-end case inside a session made by enter-session and checks
 everything a user (and the machine) can observe of it.
 
-    run_case.py --case NAME --binary PATH --products DIR
-    run_case.py --wine --case NAME --binary EXE --products DIR --boxreader EXE --template PREFIX
+    run_case.py --case NAME --binary PATH --check VLQCHECK --products DIR
+    run_case.py --wine --case NAME --binary EXE --check VLQCHECK_EXE --products DIR --boxreader EXE --template PREFIX
 
 With --wine the binary is the Windows program, run under Wine in a prefix of
 the case's own copied from the booted template (wine_cases.py has the table,
-and the checks that cannot apply there).
+and the checks that cannot apply there). Each run is followed by the check
+program against the same servers, which must agree with it (agreement.py).
 """
 import argparse
 import contextlib
@@ -20,6 +21,7 @@ import sys
 import rig.refservice as rs
 from rig import desktop, pixels, runner, wine, workspace
 import program_dlls
+import agreement
 import file_changes
 import hostile_server
 import splash_picture
@@ -385,6 +387,14 @@ def check_observed(c, settings, run, ws, splash_shot, servers_seen, watch):
     check_product(c, settings, watch, ws)
 
 
+def check_with_vlqcheck(c, settings, run, ws, command, env):
+    """The check program, against the same servers once the program is done
+    with them (agreement.py)."""
+    record = desktop.read_browser_record(ws)
+    agreement.check_agreement(c, settings, [box.text for box in run.boxes], record["urls"] if record else [],
+                              command, env, ws.home)
+
+
 def prepare_desktop(ws, settings, products):
     """The installed product, the browser handler and the hosts file of the case."""
     if settings["installed"]:
@@ -451,6 +461,9 @@ def main_wine(options):
             for i, box in enumerate(run.boxes, 1):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)
             check_observed(c, settings, run, ws, splash_shot, servers_seen, watch)
+            if options.check:
+                check_with_vlqcheck(c, settings, run, ws, [wine.WINE64, options.check],
+                                    prefix.env(ws.program_env(accessible=False)))
             check_splash_window_wine(c, settings, run)
             check_planted_wine(c, planted_watch, planted)
             if planted_dlls:
@@ -479,8 +492,11 @@ def main():
     parser.add_argument("--template")
     parser.add_argument("--planted")
     parser.add_argument("--control")
+    parser.add_argument("--check", help="the check program (vlqcheck, or vlqcheck.exe with --wine)")
     options = parser.parse_args()
     workspace.leave_cleanly_on_terminate()
+    if not options.wine and not options.check:
+        parser.error("the program's run needs --check, the check program that must agree with it")
     if options.wine:
         if not (options.boxreader and options.template):
             parser.error("--wine needs --boxreader and --template")
@@ -504,6 +520,7 @@ def main():
         c.that(run.status == 255, "exit status %r, expected 255" % run.status)
         check_boxes(c, settings["boxes"], run, ws)
         check_observed(c, settings, run, ws, splash_shot, servers_seen, watch)
+        check_with_vlqcheck(c, settings, run, ws, [options.check], ws.program_env(accessible=False))
     check_memory(c, run)
     check_files(c, ws, run, exe, planted)
 

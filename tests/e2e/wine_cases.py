@@ -86,7 +86,9 @@ ADAPTED = {
 DIFFERS = {
     # Wine's shell hands the browser the URL with its dot segments resolved, as
     # a browser itself would resolve them: the file leads out of the folder.
-    "update-file-climbs-out": dict(browser=["http://%s/elsewhere/VLQSetup.msi" % cases.UPDATE_HOST]),
+    # The program hands it on as the check says, unresolved.
+    "update-file-climbs-out": dict(browser=["http://%s/elsewhere/VLQSetup.msi" % cases.UPDATE_HOST],
+                                   handed_on=cases.CASES["update-file-climbs-out"]["browser"]),
 }
 
 # Cases of cases.py that cannot run under Wine, and why.
