@@ -73,17 +73,20 @@ HeadRead ReadLine(wxSocketClient& s, CStdStr<char>& line, std::chrono::seconds b
     }
 }
 
-// The header, and how much of it came, whatever ended its read.
-HeadRead ReadHeader(wxSocketClient& s, CStdStr<char>& header, std::chrono::seconds byteWait, size_t maxBytes,
-                    size_t& received) {
+// How a read of the header ended, and how much of it came.
+struct HeaderRead {
+    HeadRead outcome;
+    size_t received;
+};
+
+HeaderRead ReadHeader(wxSocketClient& s, CStdStr<char>& header, std::chrono::seconds byteWait, size_t maxBytes) {
     CStdStr<char> line;
     for (;;) {
-        if (header.size() >= maxBytes) return HeadRead::kTooLong;
+        if (header.size() >= maxBytes) return {HeadRead::kTooLong, header.size()};
         const HeadRead read = ReadLine(s, line, byteWait, maxBytes - header.size());
-        received = header.size() + line.size();
-        if (read != HeadRead::kRead) return read;
+        if (read != HeadRead::kRead) return {read, header.size() + line.size()};
         header += line;
-        if (line == "\r\n") return HeadRead::kRead;
+        if (line == "\r\n") return {HeadRead::kRead, header.size()};
     }
 }
 
@@ -123,8 +126,7 @@ bool socket_read_line(wxSocketClient& s, CStdStr<char>& line, std::chrono::secon
 }
 
 bool socket_read_header(wxSocketClient& s, CStdStr<char>& header, std::chrono::seconds byteWait, size_t maxBytes) {
-    size_t received = 0;
-    return ReadHeader(s, header, byteWait, maxBytes, received) == HeadRead::kRead;
+    return ReadHeader(s, header, byteWait, maxBytes).outcome == HeadRead::kRead;
 }
 
 bool socket_read_line(wxSocketClient& s, CStdStr<char>& line) {
@@ -195,10 +197,11 @@ ZQWSExchangeResult ZQWSTracedExchange(const std::string& host, int port, const s
         return fail(ZQWSExchangeOutcome::kWriteFailed);
     CStdStr<char> header;
     const Clock::time_point headStart = Clock::now();
-    const HeadRead head = ReadHeader(s, header, budgets.headByteWait, budgets.maxHeadBytes, trace.headBytes);
+    const HeaderRead head = ReadHeader(s, header, budgets.headByteWait, budgets.maxHeadBytes);
     trace.headTime = Since(headStart);
+    trace.headBytes = head.received;
     trace.statusLine = header.substr(0, header.find_first_of("\r\n"));
-    if (head != HeadRead::kRead) return fail(HeadFailure(head));
+    if (head.outcome != HeadRead::kRead) return fail(HeadFailure(head.outcome));
     trace.length = ZQWSReadContentLength(header, budgets.maxDeclaredBodyBytes);
     if (trace.length.outcome != ZQWSLengthOutcome::kUsable) return fail(ZQWSExchangeOutcome::kNoLength);
 
