@@ -1,6 +1,7 @@
 """The check program against the same servers as the program, right after it:
 its outcome, the box it says the program shows and the URL it says goes to
-the browser must be what the program showed and handed on. Each case of the
+the browser must be what the program showed and handed on, and its reason the
+one the case names (cases.py). Each case of the
 end-to-end tables runs it, on Linux with vlqcheck and under Wine with
 vlqcheck.exe, in the same session, with the same installed product."""
 import json
@@ -58,4 +59,5 @@ def check_agreement(c, settings, boxes, received, command, env, cwd):
     expected = handed_on(settings, received)
     c.that(report["browser_url"] == expected, "the check hands on %r, the program handed on %r"
            % (report["browser_url"], expected))
-    c.that(report["reason"]["code"] and report["reason"]["text"], "the check gives no reason: %r" % report["reason"])
+    c.that(report["reason"]["code"] == settings["reason"] and report["reason"]["text"],
+           "the check's reason %r, the case's %r" % (report["reason"], settings["reason"]))
