@@ -9,20 +9,20 @@
 #include <vector>
 
 enum class IniLineKind {
-    kSkipped,       // blank, or a comment
-    kSection,       // opens the section `section`
-    kBadSection,    // "[" without its "]": skipped, the section before goes on
-    kEntry,         // `key`=`value` in `section`
-    kNoEquals,      // no "=": skipped
+    kSkipped,     // blank, or a comment
+    kSection,     // opens the section `section`
+    kBadSection,  // "[" without its "]": skipped, the section before goes on
+    kEntry,       // `key`=`value` in `section`
+    kNoEquals,    // no "=": skipped
 };
 
 struct IniLine {
-    size_t number;          // 1 for the first line
+    size_t number;  // 1 for the first line
     IniLineKind kind;
-    std::wstring text;      // the line as the reader sees it, without its line end
-    std::wstring section;   // the section the line opens or stands in, "" before any, "a/b" nested
-    std::wstring key;       // kEntry: the name as the reader keeps it
-    std::wstring value;     // kEntry
+    std::wstring text;     // the line as the reader sees it, without its line end
+    std::wstring section;  // the section the line opens or stands in, "" before any, "a/b" nested
+    std::wstring key;      // kEntry: the name as the reader keeps it
+    std::wstring value;    // kEntry
 };
 
 // Splits at LF, CR LF and CR as the reader does, and reads each line by its

@@ -137,13 +137,17 @@ ParsedOptions ParseCheckOptions(const std::vector<std::wstring>& arguments) {
         } else if (name == L"--os") {
             options.system = ReadSystem(*value);
             if (!options.system)
-                return UsageError(L"--os takes MAJOR.MINOR or MAJOR.MINOR.SP, each a number from 0 to 65535 "
-                                  L"(such as 6.1.1 for Windows 7 SP1), not \"" + *value + L"\"");
+                return UsageError(
+                    L"--os takes MAJOR.MINOR or MAJOR.MINOR.SP, each a number from 0 to 65535 "
+                    L"(such as 6.1.1 for Windows 7 SP1), not \"" +
+                    *value + L"\"");
         } else if (name == L"--expect") {
             options.expect = CheckOutcomeNamed(*value);
             if (!options.expect)
-                return UsageError(L"--expect takes newer-setup, already-latest, os-too-old, update-info-not-found "
-                                  L"or connection-problem, not \"" + *value + L"\"");
+                return UsageError(
+                    L"--expect takes newer-setup, already-latest, os-too-old, update-info-not-found "
+                    L"or connection-problem, not \"" +
+                    *value + L"\"");
         }
     }
     if (options.updateInfo && !options.installed)

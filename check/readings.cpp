@@ -36,8 +36,10 @@ DottedNumber LeadingDottedNumber(const std::wstring& text) {
         while (i < text.size() && IsDigit(text[i])) ++i;
         number.fields.push_back(text.substr(start, i - start));
         number.end = i;
-        if (i + 1 < text.size() && text[i] == L'.' && IsDigit(text[i + 1])) ++i;
-        else break;
+        if (i + 1 < text.size() && text[i] == L'.' && IsDigit(text[i + 1]))
+            ++i;
+        else
+            break;
     }
     return number;
 }
@@ -192,9 +194,9 @@ std::vector<CheckWarning> VersionWarnings(const std::wstring& text, VersionRole 
             Subject(role, text) + reads + L": " +
                 (std::isnan(value) ? std::wstring(L"it is neither more nor less than any version, so no setup is "
                                                   L"ever offered where it stands.")
-                                   : offered ? std::wstring(L"every customer is offered this setup, however new "
-                                                            L"their version.")
-                                             : std::wstring(L"no setup is ever newer."))));
+                 : offered         ? std::wstring(L"every customer is offered this setup, however new "
+                                                  L"their version.")
+                                   : std::wstring(L"no setup is ever newer."))));
         return warnings;
     }
     const DottedNumber number = LeadingDottedNumber(trimmed);
@@ -202,32 +204,34 @@ std::vector<CheckWarning> VersionWarnings(const std::wstring& text, VersionRole 
         const bool quoted = trimmed[0] == L'"' || trimmed[0] == L'\'';
         const bool sign = trimmed[0] == L'+' || trimmed[0] == L'-';
         if (sign) return warnings;  // a signed number reads as a person reads it
-        warnings.push_back(Warning(
-            role, "not-a-number", line,
-            Subject(role, text) + L" does not begin with a number" +
-                (quoted ? std::wstring(L" (the quotes are part of the value)") : std::wstring()) + L": it" + reads +
-                L", so " +
-                (offered ? std::wstring(L"no customer is offered this setup.")
-                         : std::wstring(L"every file offering a version above 0 counts as newer."))));
+        warnings.push_back(
+            Warning(role, "not-a-number", line,
+                    Subject(role, text) + L" does not begin with a number" +
+                        (quoted ? std::wstring(L" (the quotes are part of the value)") : std::wstring()) + L": it" +
+                        reads + L", so " +
+                        (offered ? std::wstring(L"no customer is offered this setup.")
+                                 : std::wstring(L"every file offering a version above 0 counts as newer."))));
         return warnings;
     }
     // The number as its first two fields spell it: anything else the reading
     // took (an exponent, hexadecimal digits) makes another number of it.
-    const std::wstring plain = number.fields.size() >= 2 ? number.fields[0] + L"." + number.fields[1] : number.fields[0];
+    const std::wstring plain =
+        number.fields.size() >= 2 ? number.fields[0] + L"." + number.fields[1] : number.fields[0];
     if (ReadVersionNumber(plain) != value) {
         warnings.push_back(Warning(role, "special-number", line,
-                                   Subject(role, text) + reads + L", not " + VersionNumberText(ReadVersionNumber(plain)) +
+                                   Subject(role, text) + reads + L", not " +
+                                       VersionNumberText(ReadVersionNumber(plain)) +
                                        L": the program reads it as one decimal number, exponent or hexadecimal "
                                        L"digits included."));
         return warnings;
     }
     if (number.fields.size() >= 3) {
-        warnings.push_back(Warning(
-            role, "extra-fields", line,
-            Subject(role, text) + reads + L": only the major and minor numbers count" +
-                (offered ? L" (installed versions are read as major.minor too), so customers on " + plain +
-                               L" are told they already have the latest version."
-                         : std::wstring(L"."))));
+        warnings.push_back(
+            Warning(role, "extra-fields", line,
+                    Subject(role, text) + reads + L": only the major and minor numbers count" +
+                        (offered ? L" (installed versions are read as major.minor too), so customers on " + plain +
+                                       L" are told they already have the latest version."
+                                 : std::wstring(L"."))));
     }
     if (std::optional<CheckWarning> minor = MinorDigitsWarning(text, number, value, role, line))
         warnings.push_back(std::move(*minor));
@@ -278,8 +282,9 @@ std::vector<CheckWarning> MinimumOSWarnings(const std::wstring& text, std::optio
     }
     if (minimum.bits > 64)
         warnings.push_back({"minimum-os-unmeetable", line,
-                            subject + asRead + L": no system has more than 64 bits, so no customer may install "
-                                               L"the setup; every one is told to upgrade their OS."});
+                            subject + asRead +
+                                L": no system has more than 64 bits, so no customer may install "
+                                L"the setup; every one is told to upgrade their OS."});
     if (!GetStringField(text, 4, ',').empty())
         warnings.push_back({"minimum-os-extra-fields", line,
                             subject + L" has more than four fields: the program reads only major, minor, service "
@@ -296,8 +301,10 @@ std::vector<CheckWarning> MinimumOSWarnings(const std::wstring& text, std::optio
         (program ? letIn : turnedAway).push_back(release.name);
     }
     if (turnedAway.empty() && letIn.empty()) return warnings;
-    std::wstring sentence = subject + asRead + L" (each field is read up to its first character that is no digit), "
-                                               L"not as " + DescribeMinimum(*meant) + L":";
+    std::wstring sentence = subject + asRead +
+                            L" (each field is read up to its first character that is no digit), "
+                            L"not as " +
+                            DescribeMinimum(*meant) + L":";
     if (!turnedAway.empty())
         sentence += L" customers on " + JoinedNames(turnedAway) + L" are told to upgrade their OS;";
     if (!letIn.empty()) sentence += L" customers on " + JoinedNames(letIn) + L" are offered the setup;";

@@ -20,18 +20,19 @@ CheckReason ServiceExchangeReason(const ZQWSExchangeResult& exchange, const ZQWS
         case ZQWSExchangeOutcome::kHostNotFound:
             return Reason("service-host-not-found", L"The web service's host name does not resolve.");
         case ZQWSExchangeOutcome::kConnectFailed:
-            return Reason("service-connect-failed", L"The connection to " + Peer(trace.peer) + L" was refused or failed.");
+            return Reason("service-connect-failed",
+                          L"The connection to " + Peer(trace.peer) + L" was refused or failed.");
         case ZQWSExchangeOutcome::kConnectTimedOut:
             return Reason("service-connect-timed-out", L"No connection to " + Peer(trace.peer) + L" within " +
                                                            Number(budgets.connectTimeout.count()) + L" s.");
         case ZQWSExchangeOutcome::kWriteFailed:
             return Reason("service-write-failed", L"The connection did not take the whole request at once.");
         case ZQWSExchangeOutcome::kHeadTimedOut:
-            return Reason("service-head-timed-out",
-                          L"No further byte of the reply's head came for more than " +
-                              Number(budgets.headByteWait.count()) + L" s (a closed connection sends none), after " +
-                              Number(static_cast<long long>(trace.headBytes)) +
-                              L" bytes; the head ends only at a line that is exactly CR LF.");
+            return Reason("service-head-timed-out", L"No further byte of the reply's head came for more than " +
+                                                        Number(budgets.headByteWait.count()) +
+                                                        L" s (a closed connection sends none), after " +
+                                                        Number(static_cast<long long>(trace.headBytes)) +
+                                                        L" bytes; the head ends only at a line that is exactly CR LF.");
         case ZQWSExchangeOutcome::kHeadTooLong:
             return Reason("service-head-too-long",
                           L"The reply's head reached " + Number(static_cast<long long>(budgets.maxHeadBytes)) +
@@ -42,10 +43,10 @@ CheckReason ServiceExchangeReason(const ZQWSExchangeResult& exchange, const ZQWS
         case ZQWSExchangeOutcome::kNoLength:
             break;
         case ZQWSExchangeOutcome::kBodyTimedOut:
-            return Reason("service-body-timed-out",
-                          L"Only " + Number(static_cast<long long>(trace.bodyBytes)) + L" of the " +
-                              Number(trace.length.value) + L" bytes the head declared came within " +
-                              Number(budgets.bodyTime.count()) + L" s.");
+            return Reason("service-body-timed-out", L"Only " + Number(static_cast<long long>(trace.bodyBytes)) +
+                                                        L" of the " + Number(trace.length.value) +
+                                                        L" bytes the head declared came within " +
+                                                        Number(budgets.bodyTime.count()) + L" s.");
         case ZQWSExchangeOutcome::kReplied:
             return Reason("service-replied", L"The web service replied.");
     }
@@ -59,12 +60,11 @@ CheckReason ServiceExchangeReason(const ZQWSExchangeResult& exchange, const ZQWS
             return Reason("service-length-at-start",
                           L"\"Content-Length:\" stands at the very start of the reply, where its status line belongs.");
         case ZQWSLengthOutcome::kNotPositive:
-            return Reason("service-length-not-positive",
-                          value + L" is no positive number: the program reads no body.");
+            return Reason("service-length-not-positive", value + L" is no positive number: the program reads no body.");
         case ZQWSLengthOutcome::kTooLarge:
-            return Reason("service-length-too-large",
-                          value + L" is more than the " + Number(static_cast<long long>(budgets.maxDeclaredBodyBytes)) +
-                              L" bytes the program reads.");
+            return Reason("service-length-too-large", value + L" is more than the " +
+                                                          Number(static_cast<long long>(budgets.maxDeclaredBodyBytes)) +
+                                                          L" bytes the program reads.");
         case ZQWSLengthOutcome::kUsable:
             break;
     }
@@ -78,23 +78,23 @@ CheckReason FetchReason(const UpdateInfoFetch& fetch) {
     const std::wstring waits = Number(kUpdateInfoBudgets.headWaitEach.count());
     switch (trace.failure) {
         case HttpGetFailure::kConnectFailed:
-            return Reason("update-connect-failed",
-                          L"The connection to " + Peer(trace.peer) + L" was refused or failed (the program "
-                                                                     L"fetches the file over HTTP on port 80).");
+            return Reason("update-connect-failed", L"The connection to " + Peer(trace.peer) +
+                                                       L" was refused or failed (the program "
+                                                       L"fetches the file over HTTP on port 80).");
         case HttpGetFailure::kConnectTimedOut:
             return Reason("update-connect-timed-out", L"No connection to " + Peer(trace.peer) + L" within " +
                                                           Number(kUpdateInfoBudgets.connectTimeout.count()) + L" s.");
         case HttpGetFailure::kWriteFailed:
             return Reason("update-write-failed", L"The connection took none of the request.");
         case HttpGetFailure::kHeadClosed:
-            return Reason("update-head-closed", L"The server closed the connection before the end of the reply's head.");
+            return Reason("update-head-closed",
+                          L"The server closed the connection before the end of the reply's head.");
         case HttpGetFailure::kHeadTimedOut:
-            return Reason("update-head-timed-out",
-                          L"No more of the reply's head came within " + waits + L" s.");
+            return Reason("update-head-timed-out", L"No more of the reply's head came within " + waits + L" s.");
         case HttpGetFailure::kHeadTooLong:
-            return Reason("update-head-too-long",
-                          L"The reply's head reached " + Number(static_cast<long long>(kUpdateInfoBudgets.maxHeadBytes)) +
-                              L" bytes, the most the program reads, without its empty line.");
+            return Reason("update-head-too-long", L"The reply's head reached " +
+                                                      Number(static_cast<long long>(kUpdateInfoBudgets.maxHeadBytes)) +
+                                                      L" bytes, the most the program reads, without its empty line.");
         case HttpGetFailure::kHeadFailed:
             return Reason("update-head-failed", L"The connection failed while the reply's head came in.");
         case HttpGetFailure::kNotHttp:
@@ -151,8 +151,8 @@ CheckReason LocationReason(const UpdateLocationQuery& query, const ZQWSBudgets& 
     return Reason("service-replied", L"The web service named " + Quoted(query.url) + L".");
 }
 
-CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch& fetch,
-                           const std::wstring& installed, InfoSource source) {
+CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch& fetch, const std::wstring& installed,
+                           InfoSource source) {
     const bool file = source == InfoSource::kFile;
     const UpdateInfoReading* reading = decision.reading ? &*decision.reading : nullptr;
     const std::wstring offered = reading ? reading->values.version : std::wstring();
@@ -167,9 +167,9 @@ CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch
                                            L" (the versions are compared as decimal numbers).");
         case UpdateReason::kHostNotFound:
             return Reason("update-host-not-found",
-                          fetch.host.empty()
-                              ? std::wstring(L"The update-info URL names no host the program can ask.")
-                              : L"The update-info URL's host " + Quoted(BytesAsText(fetch.host)) + L" does not resolve.");
+                          fetch.host.empty() ? std::wstring(L"The update-info URL names no host the program can ask.")
+                                             : L"The update-info URL's host " + Quoted(BytesAsText(fetch.host)) +
+                                                   L" does not resolve.");
         case UpdateReason::kNotFetched:
             return FetchReason(fetch);
         case UpdateReason::kBodyTooLong:
@@ -178,9 +178,9 @@ CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch
                               L"The server announced " + Number(fetch.trace.contentLength.value_or(0)) +
                                   L" bytes, more than the " + Number(static_cast<long long>(kUpdateInfoMaxBytes)) +
                                   L" the program accepts.");
-            return Reason("update-body-too-long", (file ? L"The file has more than the " : L"The server sent more than the ") +
-                                                      Number(static_cast<long long>(kUpdateInfoMaxBytes)) +
-                                                      L" bytes the program accepts.");
+            return Reason("update-body-too-long",
+                          (file ? L"The file has more than the " : L"The server sent more than the ") +
+                              Number(static_cast<long long>(kUpdateInfoMaxBytes)) + L" bytes the program accepts.");
         case UpdateReason::kNotUtf8:
             return Reason("update-body-not-utf8",
                           L"The file (" + Number(static_cast<long long>(fetch.trace.bodyBytes)) +
@@ -188,11 +188,11 @@ CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch
         case UpdateReason::kEmptyText:
             return Reason("update-body-empty", file ? std::wstring(L"The file is empty.") : EmptyBodyText(fetch));
         case UpdateReason::kBeyondReaderLimits:
-            return Reason("beyond-reader-limits",
-                          L"The file holds more lines, entries and sections than the " +
-                              Number(static_cast<long long>(platform::kIniMaxItems)) +
-                              L" the program gives its INI reader, or a line with more than " +
-                              Number(static_cast<long long>(platform::kIniMaxNesting)) + L" \"/\".");
+            return Reason("beyond-reader-limits", L"The file holds more lines, entries and sections than the " +
+                                                      Number(static_cast<long long>(platform::kIniMaxItems)) +
+                                                      L" the program gives its INI reader, or a line with more than " +
+                                                      Number(static_cast<long long>(platform::kIniMaxNesting)) +
+                                                      L" \"/\".");
         case UpdateReason::kCopyNotWritten:
             return Reason("temporary-copy-failed",
                           L"The program could not write its temporary copy of the file in the temporary folder.");
@@ -204,14 +204,14 @@ CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch
             const std::wstring minimum = L"MinimumOS " + Quoted(reading ? reading->values.minimumOS : L"") +
                                          L" reads as " + DescribeMinimum(reading ? reading->minimum : OSMinimum{});
             if (!reading || !reading->system)
-                return Reason("os-too-old", minimum + L"; the system's version cannot be read, which meets no minimum.");
-            return Reason("os-too-old", minimum + L"; the system, " + DescribeSystem(*reading->system) +
-                                            L", does not meet it.");
+                return Reason("os-too-old",
+                              minimum + L"; the system's version cannot be read, which meets no minimum.");
+            return Reason("os-too-old",
+                          minimum + L"; the system, " + DescribeSystem(*reading->system) + L", does not meet it.");
         }
         case UpdateReason::kNotWebURL:
-            return Reason("setup-not-web-url",
-                          L"The setup's URL " + Quoted(reading ? reading->setupUrl : L"") +
-                              L" is no http or https URL; nothing else goes to the browser.");
+            return Reason("setup-not-web-url", L"The setup's URL " + Quoted(reading ? reading->setupUrl : L"") +
+                                                   L" is no http or https URL; nothing else goes to the browser.");
         case UpdateReason::kOutsideDownloadPrefix:
             return Reason("setup-outside-download-prefix",
                           L"The setup's URL " + Quoted(reading ? reading->browserUrl : L"") +

@@ -17,5 +17,5 @@ enum class InfoSource { kServer, kFile };
 
 // Why the decision is what it is. `installed` is the installed version the
 // decision compared against.
-CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch& fetch,
-                           const std::wstring& installed, InfoSource source);
+CheckReason DecisionReason(const UpdateDecision& decision, const UpdateInfoFetch& fetch, const std::wstring& installed,
+                           InfoSource source);

@@ -55,7 +55,7 @@ struct CheckWarning {
 
 struct CheckReport {
     CheckOutcome outcome = CheckOutcome::kConnectionProblem;
-    std::wstring message;                   // the box's text, exactly
+    std::wstring message;                    // the box's text, exactly
     std::optional<std::wstring> browserUrl;  // what would go to the browser
     CheckReason reason;
     std::vector<CheckStep> steps;

@@ -32,8 +32,8 @@ struct ReadKey {
 const ReadKey kReadKeys[] = {
     {L"Update file", {L"file", L"filename", L"setup", L"setupfile", L"setupfilename", L"updatefilename"}},
     {L"VersionNumber", {L"version", L"versionno", L"versionnum", L"setupversion"}},
-    {L"MinimumOS", {L"minos", L"os", L"minimumosversion", L"minimumsystem", L"minimumwindows", L"minwindows",
-                    L"minimumversion"}},
+    {L"MinimumOS",
+     {L"minos", L"os", L"minimumosversion", L"minimumsystem", L"minimumwindows", L"minwindows", L"minimumversion"}},
 };
 constexpr size_t kUpdateFile = 0;
 constexpr size_t kVersionNumber = 1;
@@ -140,8 +140,8 @@ void CharacterWarnings(const std::wstring& text, const std::vector<IniLine>& rea
         return;
     }
     for (size_t i = 0; i < read.size(); ++i) {
-        const bool relevant = read[i].kind == IniLineKind::kSection ||
-                              (read[i].kind == IniLineKind::kEntry && MatchReadKey(read[i].key));
+        const bool relevant =
+            read[i].kind == IniLineKind::kSection || (read[i].kind == IniLineKind::kEntry && MatchReadKey(read[i].key));
         if (!relevant || written[i] == read[i].text) continue;
         if (i == 0 && !text.empty() && text[0] == 0xFEFF && written[0].substr(1) == read[0].text.substr(1)) continue;
         out.Add("characters-changed", i + 1,
@@ -157,14 +157,16 @@ void NameWarnings(const std::vector<IniLine>& lines, Collector& out) {
             case IniLineKind::kSection:
                 if (LooksLikeSetupSection(line.section))
                     out.Add("section-not-read", line.number,
-                            L"[" + line.section + L"] is not [SETUP] as the program matches section names (letter case "
-                            L"aside, nothing else): it reads none of the keys under it.");
+                            L"[" + line.section +
+                                L"] is not [SETUP] as the program matches section names (letter case "
+                                L"aside, nothing else): it reads none of the keys under it.");
                 break;
             case IniLineKind::kBadSection:
                 if (Folded(line.text).find(L"setup") != std::wstring::npos)
                     out.Add("section-not-read", line.number,
-                            Quoted(line.text) + L" has no closing \"]\": the program skips the line, and the keys "
-                                                L"after it stand in the section before it.");
+                            Quoted(line.text) +
+                                L" has no closing \"]\": the program skips the line, and the keys "
+                                L"after it stand in the section before it.");
                 break;
             case IniLineKind::kNoEquals: {
                 const std::wstring name = line.text.substr(0, line.text.find_first_of(L":; \t"));
@@ -181,7 +183,8 @@ void NameWarnings(const std::vector<IniLine>& lines, Collector& out) {
                     out.Add("key-not-read", line.number,
                             Quoted(line.key) + L" is not " + Quoted(name) +
                                 L" as the program matches key names (letter case aside, the blanks at its end "
-                                L"dropped): it does not read this line as " + Quoted(name) + L".");
+                                L"dropped): it does not read this line as " +
+                                Quoted(name) + L".");
                 else if (match->exact && !IsSetupSection(line.section) && !LooksLikeSetupSection(line.section))
                     out.Add("key-outside-setup", line.number,
                             Quoted(name) + L" stands " + Section(line.section) +
@@ -306,7 +309,7 @@ std::vector<CheckWarning> UpdateInfoWarnings(const std::wstring& text, size_t by
 std::optional<CheckWarning> NearCapWarning(const std::string& code, std::optional<size_t> line, size_t value,
                                            size_t cap, const std::wstring& what, const std::wstring& past) {
     if (value < cap - cap / 10 || value > cap) return std::nullopt;
-    return CheckWarning{code, line,
-                        what + L", near the " + std::to_wstring(cap) + L" the program takes: a little more, and " +
-                            past + L"."};
+    return CheckWarning{
+        code, line,
+        what + L", near the " + std::to_wstring(cap) + L" the program takes: a little more, and " + past + L"."};
 }

@@ -15,8 +15,7 @@
 
 // `text` is the file as the program decoded it, `bytes` its size as it came;
 // `reading` is what the program's parse made of it, where it ran.
-std::vector<CheckWarning> UpdateInfoWarnings(const std::wstring& text, size_t bytes,
-                                             const UpdateInfoReading* reading);
+std::vector<CheckWarning> UpdateInfoWarnings(const std::wstring& text, size_t bytes, const UpdateInfoReading* reading);
 
 // A warning for a `value` within a tenth of its `cap`, not past it: `what` has
 // `value` (a sentence's start, "The file has"), and a little more gets

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring text = FuzzText(data + 1, size - 1, data[0] & 1);
     const UpdateInfoReading reading = ReadUpdateInfo(text, L"http://dl.tessaloom.example/dl/update.ini");
     // A line end the copy makes may be named one past the last line of either reading.
-    const size_t lines = std::max(ReadIniLines(WideFromDetected(TempIniBytes(text))).size(), SplitIniLines(text).size());
+    const size_t lines =
+        std::max(ReadIniLines(WideFromDetected(TempIniBytes(text))).size(), SplitIniLines(text).size());
     Check(FolderIsEmpty(UsePrivateTempFolder()));
     for (const CheckWarning& warning : UpdateInfoWarnings(text, size - 1, &reading)) {
         Check(!warning.code.empty() && !warning.text.empty());

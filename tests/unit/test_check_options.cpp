@@ -39,19 +39,22 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"flag_with_value", {L"--json=yes"}, L"--json takes no value"},
         UsageCase{"file_without_installed", {L"--update-info", L"update.ini"}, L"needs --installed"},
         UsageCase{"empty_update_info", {L"--update-info", L"", L"--installed", L"5.1"}, L"needs a file or"},
-        UsageCase{"url_without_host", {L"--update-info", L"http:///dl/update.ini", L"--installed", L"5.1"},
+        UsageCase{"url_without_host",
+                  {L"--update-info", L"http:///dl/update.ini", L"--installed", L"5.1"},
                   L"no http or https URL naming a host"},
-        UsageCase{"url_of_another_scheme", {L"--update-info", L"ftp://h.example/u.ini", L"--installed", L"5.1"},
+        UsageCase{"url_of_another_scheme",
+                  {L"--update-info", L"ftp://h.example/u.ini", L"--installed", L"5.1"},
                   L"no http or https URL naming a host"},
-        UsageCase{"url_with_blank", {L"--update-info", L"http://h.example/a b.ini", L"--installed", L"5.1"},
+        UsageCase{"url_with_blank",
+                  {L"--update-info", L"http://h.example/a b.ini", L"--installed", L"5.1"},
                   L"no http or https URL naming a host"},
         UsageCase{"published_at_without_file", {L"--published-at", L"http://h.example/u.ini"}, L"--published-at names"},
         UsageCase{"published_at_with_url",
                   {L"--update-info", L"http://h.example/u.ini", L"--installed", L"5.1", L"--published-at",
                    L"http://h.example/u.ini"},
                   L"--published-at names"},
-        UsageCase{"published_at_not_web", {L"--update-info", L"u.ini", L"--installed", L"5.1", L"--published-at",
-                                           L"file:///srv/u.ini"},
+        UsageCase{"published_at_not_web",
+                  {L"--update-info", L"u.ini", L"--installed", L"5.1", L"--published-at", L"file:///srv/u.ini"},
                   L"--published-at: \"file:///srv/u.ini\""},
         UsageCase{"os_one_field", {L"--os", L"10"}, L"--os takes MAJOR.MINOR"},
         UsageCase{"os_four_fields", {L"--os", L"6.1.1.64"}, L"--os takes MAJOR.MINOR"},
@@ -65,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(CheckOptions, TakeEachOptionInBothSpellings) {
-    const ParsedOptions parsed = ParseCheckOptions({L"--update-info=http://h.example/dl/u.ini", L"--installed",
-                                                    L"5.1", L"--os=6.1.1", L"--json", L"--expect", L"os-too-old"});
+    const ParsedOptions parsed = ParseCheckOptions({L"--update-info=http://h.example/dl/u.ini", L"--installed", L"5.1",
+                                                    L"--os=6.1.1", L"--json", L"--expect", L"os-too-old"});
     ASSERT_EQ(parsed.outcome, OptionsOutcome::kCheck) << Narrow(parsed.error);
     const CheckOptions& options = parsed.options;
     EXPECT_EQ(options.updateInfo, std::optional<std::wstring>(L"http://h.example/dl/u.ini"));
