@@ -9,7 +9,6 @@ With --wine the binary is the Windows program, run under Wine in a prefix of
 the case's own copied from the booted template (wine_cases.py has the table,
 and the checks that cannot apply there).
 """
-import argparse
 import contextlib
 import os
 import re
@@ -18,41 +17,16 @@ import subprocess
 import sys
 
 import rig.refservice as rs
-from rig import desktop, pixels, runner, wine, workspace
+from rig import desktop, file_changes, hostile, pixels, runner, splash_picture, wine, workspace
+from rig import e2e
+from rig.e2e import Checks, check_boxes, check_browser, check_files_wine, report
 import program_dlls
-import file_changes
-import hostile_server
-import splash_picture
 import cases
 from cases import case
 import wine_cases
 
-# A run must not leave its window or the browser hand-off waiting longer than this.
-BROWSER_WAIT = 5.0
 # Whatever the network sends, the program stays below this.
 PEAK_MEMORY_KB = 64 * 1024
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def that(self, condition, message):
-        if not condition:
-            self.failures.append(message)
-        return condition
-
-
-def check_boxes(c, expected, run, ws, scale=1):
-    texts = [box.text for box in run.boxes]
-    c.that(texts == expected, "boxes: expected %r, saw %r" % (expected, texts))
-    splash_size = pixels.SplashLayout(scale).size
-    for i, box in enumerate(run.boxes, 1):
-        c.that(box.buttons == ["OK"], "box %d: buttons %r, expected only OK" % (i, box.buttons))
-        splash_windows = [w for w in box.windows if (w[1], w[2]) == splash_size]
-        c.that(not splash_windows, "box %d: the splash window is still on screen" % i)
-        c.that(pixels.Screen(box.screenshot).find_splash(scale) is None,
-               "box %d: the screenshot %s shows the splash" % (i, box.screenshot))
 
 
 def check_splash(c, settings, run, splash_shot):
@@ -134,19 +108,6 @@ def check_splash_parts(c, screen, corner, layout):
            "the plain picture enlarged by %.2f" % (m["difference"], m["plain_difference"]))
 
 
-def check_browser(c, settings, run, ws):
-    record = desktop.read_browser_record(ws, BROWSER_WAIT if settings["browser"] else 1.0)
-    received = record["urls"] if record else []
-    c.that(received == settings["browser"],
-           "browser: expected %r, received %r" % (settings["browser"], received))
-    for box in run.boxes:
-        c.that(not box.browser_called_while_open,
-               "the browser was started while the box %r was open" % box.text)
-    if record and run.boxes:
-        c.that(record["time"] >= run.boxes[-1].first_key_at,
-               "the browser was started before the last box was closed")
-
-
 def check_service(c, settings, requests, run):
     if settings["service"] in ("refused", "unresolvable"):
         c.that(requests == [], "a service that cannot be reached got requests")
@@ -224,7 +185,7 @@ def servers(ws, settings, planted, hold_until=None):
     hostile = None
     if hostile_service or hostile_update:
         address = rs.SERVICE_ADDRESS if hostile_service else rs.UPDATE_ADDRESS
-        hostile = stack.enter_context(hostile_server.Running(ws, address, settings["behaviour"],
+        hostile = stack.enter_context(hostile.Running(ws, address, settings["behaviour"],
                                                              planted=planted))
 
     def service_requests():
@@ -282,20 +243,6 @@ def check_windows_release(c, settings, run):
     seen = run.windows_version
     c.that(seen and (seen[0], seen[1], seen[3]) == expected,
            "Wine reported Windows %r, the case is set on %s %r" % (seen, settings["windows"], expected))
-
-
-def check_files_wine(c, prefix, before, after, temp):
-    """Drive C: changes in the temporary folder only, and the program leaves
-    nothing there (nor anywhere else on it)."""
-    inside = temp.rstrip("/") + "/"
-    changed = sorted(path for path in set(before) | set(after)
-                     if before.get(path) != after.get(path) and path != temp)
-    for path in changed:
-        what = "added" if path not in before else "removed" if path not in after else "changed"
-        c.that(path.startswith(inside) and what != "changed",
-               "drive C: of the prefix: %s %s" % (what, path))
-    leftovers = [os.path.relpath(p, temp) for p in after if p.startswith(inside) and p not in before]
-    c.that(leftovers == [], "files left in Wine's temporary folder: %r" % leftovers)
 
 
 def check_memory_wine(c, run):
@@ -395,19 +342,6 @@ def prepare_desktop(ws, settings, products):
         unresolvable_service(ws)
 
 
-def report(c, run):
-    """Prints the run's boxes and every failed check; the exit status."""
-    for i, box in enumerate(run.boxes, 1):
-        print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
-    if c.failures:
-        print("program output:\n" + run.output)
-        for failure in c.failures:
-            print("FAIL: " + failure)
-        return 1
-    print("ok")
-    return 0
-
-
 def main_wine(options):
     """The case under Wine: the same servers and checks, the Windows program,
     the window API instead of the accessibility tree, the prefix's registry
@@ -470,22 +404,10 @@ def main_wine(options):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True)
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--products", required=True)
-    parser.add_argument("--wine", action="store_true")
-    parser.add_argument("--boxreader")
-    parser.add_argument("--template")
-    parser.add_argument("--planted")
-    parser.add_argument("--control")
-    options = parser.parse_args()
-    workspace.leave_cleanly_on_terminate()
+    plants = lambda name: bool(wine_cases.case(name).get("plant_dlls"))
+    options = e2e.options(list(cases.CASES) + list(cases.PINNED), ["boxreader"], wine_cases.names(),
+                          planted=plants, control=plants)
     if options.wine:
-        if not (options.boxreader and options.template):
-            parser.error("--wine needs --boxreader and --template")
-        if wine_cases.case(options.case).get("plant_dlls") and not (options.planted and options.control):
-            parser.error("case %s needs --planted and --control" % options.case)
         return main_wine(options)
     settings = case(options.case)
     ws = workspace.Workspace()

@@ -65,7 +65,7 @@ tsa_name = yes
 ess_cert_id_chain = no
 ess_cert_id_alg = sha256
 EOF
-/usr/bin/python3 "$here/tsa_responder.py" "$tsa/ts.cnf" "$tsa" 2>"$out/tsa.log" &
+"$here/../support/python" -m rig.tsa "$tsa/ts.cnf" "$tsa" 2>"$out/tsa.log" &
 tsa_pid=$!
 for _ in $(seq 100); do
   [ -s "$tsa/port" ] || ! kill -0 "$tsa_pid" 2>/dev/null && break
