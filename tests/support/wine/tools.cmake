@@ -12,11 +12,12 @@
 # under Wine without a word.
 set(TESSALOOM_WINE_TOOLS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-function(tessaloom_wine_tool target output what)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "SOURCES;FLAGS;DEPENDS")
+function(tessaloom_wine_tool output what)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SOURCES;FLAGS;LIBS;DEPENDS")
   add_custom_command(
     OUTPUT ${output}
     COMMAND ${TESSALOOM_E2E_MINGW_CC} -O2 -Wall -Wextra -Werror -static ${arg_FLAGS} -o ${output} ${arg_SOURCES}
+            ${arg_LIBS}
     DEPENDS ${arg_SOURCES} ${arg_DEPENDS}
     COMMENT "${what}"
     VERBATIM)
@@ -26,11 +27,11 @@ function(tessaloom_wine_tools out)
   find_program(TESSALOOM_E2E_MINGW_CC x86_64-w64-mingw32-gcc-posix REQUIRED)
   set(src ${TESSALOOM_WINE_TOOLS_DIR})
   file(MAKE_DIRECTORY ${out})
-  tessaloom_wine_tool(e2e_boxreader ${out}/boxreader.exe "Box reader for the Windows program under Wine"
-    SOURCES ${src}/boxreader.c FLAGS -luser32 DEPENDS ${src}/json_text.h)
+  tessaloom_wine_tool(${out}/boxreader.exe "Box reader for the Windows program under Wine"
+    SOURCES ${src}/boxreader.c LIBS -luser32 DEPENDS ${src}/json_text.h)
   add_custom_target(e2e_boxreader ALL DEPENDS ${out}/boxreader.exe)
-  tessaloom_wine_tool(e2e_accreader ${out}/accreader.exe "Screen-reader client for the Windows program under Wine"
-    SOURCES ${src}/accreader.c FLAGS -municode -luuid -loleacc -loleaut32 -lole32 DEPENDS ${src}/json_text.h)
+  tessaloom_wine_tool(${out}/accreader.exe "Screen-reader client for the Windows program under Wine"
+    SOURCES ${src}/accreader.c FLAGS -municode LIBS -luuid -loleacc -loleaut32 -lole32 DEPENDS ${src}/json_text.h)
   add_custom_target(e2e_accreader ALL DEPENDS ${out}/accreader.exe)
 
   add_custom_command(
@@ -40,10 +41,10 @@ function(tessaloom_wine_tools out)
             ${CMAKE_SOURCE_DIR}/tests/support/program_dlls.py
     COMMENT "Exports of the planted library"
     VERBATIM)
-  tessaloom_wine_tool(e2e_planted_dll ${out}/planted.dll "Planted library for the end-to-end case under Wine"
+  tessaloom_wine_tool(${out}/planted.dll "Planted library for the end-to-end case under Wine"
     SOURCES ${src}/planted.c ${out}/planted_exports.c ${out}/planted.def FLAGS -shared)
-  tessaloom_wine_tool(e2e_control ${out}/control.exe "Control program of the planted-library case"
-    SOURCES ${src}/control.c FLAGS -mwindows -municode -lversion)
+  tessaloom_wine_tool(${out}/control.exe "Control program of the planted-library case"
+    SOURCES ${src}/control.c FLAGS -mwindows -municode LIBS -lversion)
   add_custom_target(e2e_planted ALL DEPENDS ${out}/planted.dll ${out}/control.exe)
 
   set(tessaloom_boxreader ${out}/boxreader.exe PARENT_SCOPE)
