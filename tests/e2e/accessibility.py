@@ -3,7 +3,7 @@
 a screen reader reads it, from a process of its own, while a server holds the
 program waiting (rig.held; it answers from its one thread, between the slices
 of its waits), and the box that follows. Through AT-SPI on Linux, through Microsoft
-Active Accessibility under Wine (tests/e2e/wine/accreader.c), where the
+Active Accessibility under Wine (tests/support/wine/accreader.c), where the
 value-change events a screen reader announces are read too.
 
     accessibility.py --list            prints the case names (CTest reads them)
@@ -11,7 +11,6 @@ value-change events a screen reader announces are read too.
     accessibility.py --wine --case NAME --binary EXE --products DIR --template PREFIX
                      --boxreader EXE --accreader EXE
 """
-import argparse
 import concurrent.futures
 import os
 import sys
@@ -19,7 +18,8 @@ import sys
 import rig.refservice as rs
 from rig import desktop, held, runner, screenreader, wine, workspace
 import cases
-from run_case import Checks, check_boxes, check_browser, report
+from rig import e2e
+from rig.e2e import Checks, check_boxes, check_browser, report
 
 # What the splash says it is: the program's display name and what it does.
 NAME = "Tessa Loom is checking for updates"
@@ -188,20 +188,9 @@ def main():
     if sys.argv[1:] == ["--list"]:
         print(";".join(CASES))
         return 0
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True, choices=list(CASES))
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--products", required=True)
-    parser.add_argument("--wine", action="store_true")
-    parser.add_argument("--template")
-    parser.add_argument("--boxreader")
-    parser.add_argument("--accreader")
-    options = parser.parse_args()
-    workspace.leave_cleanly_on_terminate()
+    options = e2e.options(list(CASES), ["boxreader", "accreader"])
     settings = CASES[options.case]
     if options.wine:
-        if not (options.template and options.boxreader and options.accreader):
-            parser.error("--wine needs --template, --boxreader and --accreader")
         return main_wine(options, settings)
     return main_linux(options, settings)
 

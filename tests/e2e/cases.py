@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The end-to-end cases: each is one run of the built program under a name of
 its own, against the reference service or a server that misbehaves on purpose
-(tests/e2e/hostile_server.py), with what the user must see and how soon.
+(rig.hostile in tests/support), with what the user must see and how soon.
 
     cases.py --list         prints the case names (CTest reads them)
     cases.py --list-pinned  prints the names of the cases of the program built
@@ -69,7 +69,7 @@ DEFAULTS = dict(
     service="reply",          # reply | noresult | down | refused | unresolvable | hostile
     reply=ok("update.ini"),
     update_server="nginx",    # nginx | refused | hostile
-    behaviour=None,           # what the hostile server does (hostile_server.py)
+    behaviour=None,           # what the hostile server does (rig.hostile)
     handler="record",         # record | none (no handler anywhere)
     boxes=[FINAL],
     browser=[SETUP_URL],      # URLs the browser must receive, [] for none

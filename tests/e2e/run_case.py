@@ -10,7 +10,6 @@ the case's own copied from the booted template (wine_cases.py has the table,
 and the checks that cannot apply there). Each run is followed by the check
 program against the same servers, which must agree with it (agreement.py).
 """
-import argparse
 import contextlib
 import os
 import re
@@ -19,42 +18,20 @@ import subprocess
 import sys
 
 import rig.refservice as rs
-from rig import desktop, pixels, runner, wine, workspace
+from rig import desktop, file_changes, hostile, pixels, runner, splash_picture, wine, workspace
+from rig import e2e
+from rig.e2e import Checks, check_boxes, check_browser, check_files_wine, report
 import program_dlls
 import agreement
-import file_changes
-import hostile_server
-import splash_picture
 import cases
 from cases import case
 import wine_cases
 
-# A run must not leave its window or the browser hand-off waiting longer than this.
-BROWSER_WAIT = 5.0
+# The check program's name, as a support desk has it beside the program.
+CHECK_PROGRAM = "vlqcheck.exe"
+
 # Whatever the network sends, the program stays below this.
 PEAK_MEMORY_KB = 64 * 1024
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def that(self, condition, message):
-        if not condition:
-            self.failures.append(message)
-        return condition
-
-
-def check_boxes(c, expected, run, ws, scale=1):
-    texts = [box.text for box in run.boxes]
-    c.that(texts == expected, "boxes: expected %r, saw %r" % (expected, texts))
-    splash_size = pixels.SplashLayout(scale).size
-    for i, box in enumerate(run.boxes, 1):
-        c.that(box.buttons == ["OK"], "box %d: buttons %r, expected only OK" % (i, box.buttons))
-        splash_windows = [w for w in box.windows if (w[1], w[2]) == splash_size]
-        c.that(not splash_windows, "box %d: the splash window is still on screen" % i)
-        c.that(pixels.Screen(box.screenshot).find_splash(scale) is None,
-               "box %d: the screenshot %s shows the splash" % (i, box.screenshot))
 
 
 def check_splash(c, settings, run, splash_shot):
@@ -136,19 +113,6 @@ def check_splash_parts(c, screen, corner, layout):
            "the plain picture enlarged by %.2f" % (m["difference"], m["plain_difference"]))
 
 
-def check_browser(c, settings, run, ws):
-    record = desktop.read_browser_record(ws, BROWSER_WAIT if settings["browser"] else 1.0)
-    received = record["urls"] if record else []
-    c.that(received == settings["browser"],
-           "browser: expected %r, received %r" % (settings["browser"], received))
-    for box in run.boxes:
-        c.that(not box.browser_called_while_open,
-               "the browser was started while the box %r was open" % box.text)
-    if record and run.boxes:
-        c.that(record["time"] >= run.boxes[-1].first_key_at,
-               "the browser was started before the last box was closed")
-
-
 def check_service(c, settings, requests, run):
     if settings["service"] in ("refused", "unresolvable"):
         c.that(requests == [], "a service that cannot be reached got requests")
@@ -226,7 +190,7 @@ def servers(ws, settings, planted, hold_until=None):
     hostile = None
     if hostile_service or hostile_update:
         address = rs.SERVICE_ADDRESS if hostile_service else rs.UPDATE_ADDRESS
-        hostile = stack.enter_context(hostile_server.Running(ws, address, settings["behaviour"],
+        hostile = stack.enter_context(hostile.Running(ws, address, settings["behaviour"],
                                                              planted=planted))
 
     def service_requests():
@@ -286,20 +250,6 @@ def check_windows_release(c, settings, run):
            "Wine reported Windows %r, the case is set on %s %r" % (seen, settings["windows"], expected))
 
 
-def check_files_wine(c, prefix, before, after, temp):
-    """Drive C: changes in the temporary folder only, and the program leaves
-    nothing there (nor anywhere else on it)."""
-    inside = temp.rstrip("/") + "/"
-    changed = sorted(path for path in set(before) | set(after)
-                     if before.get(path) != after.get(path) and path != temp)
-    for path in changed:
-        what = "added" if path not in before else "removed" if path not in after else "changed"
-        c.that(path.startswith(inside) and what != "changed",
-               "drive C: of the prefix: %s %s" % (what, path))
-    leftovers = [os.path.relpath(p, temp) for p in after if p.startswith(inside) and p not in before]
-    c.that(leftovers == [], "files left in Wine's temporary folder: %r" % leftovers)
-
-
 def check_memory_wine(c, run):
     """The Linux bound on top of what Wine itself costs a windowed process."""
     own = run.peak_rss_kb - run.wine_baseline_kb
@@ -351,20 +301,21 @@ def imported_by(exe):
 
 
 def check_planted_dlls(c, ws, prefix, settings, names, control):
-    """No planted library came into the program on its own account: neither
+    """No planted library came into the program, nor into the check program
+    run after it from the same folder, on its own account: neither
     asked for by a call of the program's code (a delay-loaded import, a load
     by name) nor an import of the program. Wine's own system libraries bring
     some in, as they start or later on their own calls (on Windows they are
     KnownDLLs, whose imports Windows takes from System32): those are listed,
     not failed. The control program, which imports version.dll plainly, shows
     that a planted library can be seen."""
-    program = (settings["program"] + ".exe").lower()
-    imports = imported_by(os.path.join(ws.bin, settings["program"] + ".exe"))
+    imports = {program.lower(): imported_by(os.path.join(ws.bin, program))
+               for program in (settings["program"] + ".exe", CHECK_PROGRAM)}
     for library, process, how in marks(ws):
         name = os.path.basename(library)
-        by_program = how == "call " + program or (how == "start" and name in imports)
-        print("  %s loaded into %s: %s%s" % (library, process, how, "" if by_program else " (Wine's own)"))
-        c.that(process != program or not by_program, "the program loaded the planted %s (%s)" % (library, how))
+        by_program = process in imports and (how == "call " + process or (how == "start" and name in imports[process]))
+        print("  %s loaded into %s: %s%s" % (library, process, how, " (its own)" if by_program else " (Wine's own)"))
+        c.that(not by_program, "%s loaded the planted %s (%s)" % (process, library, how))
     control_exe = os.path.join(ws.bin, "control.exe")
     shutil.copyfile(control, control_exe)
     status = subprocess.run([wine.WINE64, control_exe], cwd=ws.home, env=prefix.env(ws.program_env(), names),
@@ -403,19 +354,6 @@ def prepare_desktop(ws, settings, products):
         desktop.install_browser_handler(ws)
     if settings["service"] == "unresolvable":
         unresolvable_service(ws)
-
-
-def report(c, run):
-    """Prints the run's boxes and every failed check; the exit status."""
-    for i, box in enumerate(run.boxes, 1):
-        print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
-    if c.failures:
-        print("program output:\n" + run.output)
-        for failure in c.failures:
-            print("FAIL: " + failure)
-        return 1
-    print("ok")
-    return 0
 
 
 def main_wine(options):
@@ -461,9 +399,14 @@ def main_wine(options):
             for i, box in enumerate(run.boxes, 1):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)
             check_observed(c, settings, run, ws, splash_shot, servers_seen, watch)
-            if options.check:
-                check_with_vlqcheck(c, settings, run, ws, [wine.WINE64, options.check],
-                                    prefix.env(ws.program_env(accessible=False)))
+            # With planted libraries the check program runs from their folder too, as a
+            # support desk runs it from a customer's Downloads folder.
+            check = options.check
+            if planted_dlls:
+                check = os.path.join(ws.bin, CHECK_PROGRAM)
+                shutil.copyfile(options.check, check)
+            check_with_vlqcheck(c, settings, run, ws, [wine.WINE64, check],
+                                prefix.env(ws.program_env(accessible=False), planted_dlls))
             check_splash_window_wine(c, settings, run)
             check_planted_wine(c, planted_watch, planted)
             if planted_dlls:
@@ -483,25 +426,10 @@ def main_wine(options):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True)
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--products", required=True)
-    parser.add_argument("--wine", action="store_true")
-    parser.add_argument("--boxreader")
-    parser.add_argument("--template")
-    parser.add_argument("--planted")
-    parser.add_argument("--control")
-    parser.add_argument("--check", help="the check program (vlqcheck, or vlqcheck.exe with --wine)")
-    options = parser.parse_args()
-    workspace.leave_cleanly_on_terminate()
-    if not options.wine and not options.check:
-        parser.error("the program's run needs --check, the check program that must agree with it")
+    plants = lambda name: bool(wine_cases.case(name).get("plant_dlls"))
+    options = e2e.options(list(cases.CASES) + list(cases.PINNED), ["boxreader"], wine_cases.names(),
+                          needs=["check"], planted=plants, control=plants)
     if options.wine:
-        if not (options.boxreader and options.template):
-            parser.error("--wine needs --boxreader and --template")
-        if wine_cases.case(options.case).get("plant_dlls") and not (options.planted and options.control):
-            parser.error("case %s needs --planted and --control" % options.case)
         return main_wine(options)
     settings = case(options.case)
     ws = workspace.Workspace()

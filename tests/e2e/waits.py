@@ -17,7 +17,6 @@ rows that leave it running done in each, and then let go to its outcome: a
 newer setup. Each case "<wait>-<request>" is a run of its own, held in that
 wait until the request ends it.
 """
-import argparse
 import concurrent.futures
 import os
 import subprocess
@@ -25,9 +24,9 @@ import sys
 import time
 
 import rig.refservice as rs
-from rig import cover, desktop, held, helper, pixels, runner, screenreader, wine, workspace
-import splash_picture
-from run_case import Checks, check_boxes, check_browser, check_files_wine, report
+from rig import cover, desktop, held, helper, pixels, runner, screenreader, splash_picture, wine, workspace
+from rig import e2e
+from rig.e2e import Checks, check_boxes, check_browser, check_files_wine, report
 import cases
 
 PROGRAM = "ACMEVLQDownloader"
@@ -290,21 +289,8 @@ def main():
     if sys.argv[1:] == ["--list-wine"]:
         print(";".join(names(WINE_REQUESTS)))
         return 0
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True)
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--products", required=True)
-    parser.add_argument("--wine", action="store_true")
-    parser.add_argument("--template")
-    parser.add_argument("--boxreader")
-    parser.add_argument("--accreader")
-    options = parser.parse_args()
-    workspace.leave_cleanly_on_terminate()
-    if options.case not in names(WINE_REQUESTS if options.wine else LINUX_REQUESTS):
-        parser.error("no such case: %s" % options.case)
+    options = e2e.options(names(LINUX_REQUESTS), ["boxreader", "accreader"], names(WINE_REQUESTS))
     if options.wine:
-        if not (options.template and options.boxreader and options.accreader):
-            parser.error("--wine needs --template, --boxreader and --accreader")
         return main_wine(options)
     return main_linux(options)
 

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """scripts/test hands the arguments it is given to every ctest it runs: the
 quick lane's, and in the whole run the Linux build's, the sanitizer build's
-and both of the Windows build's under Wine (tests/wine/run), after each
+and both of the Windows build's under Wine (tests/support/wine/run), after each
 lane's own, quoting kept.
 
-scripts/test and tests/wine/run run as they are, in a copy of the tree whose
+scripts/test and tests/support/wine/run run as they are, in a copy of the tree whose
 setup, Windows build and X server are stand-ins, with cmake, ctest and Wine
 stand-ins on PATH that record how they were called.
 
@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-COPIED = ("scripts/test", "scripts/lib", "tests/wine/run")
+COPIED = ("scripts/test", "scripts/lib", "tests/support/wine/run")
 # What the lanes run besides ctest, each a stand-in that does nothing.
 QUIET = ("scripts/setup", "scripts/build-windows", "tests/support/python")
 RECORDER = """#!/usr/bin/python3

@@ -1,7 +1,7 @@
 """What a screen reader hears of the program, read as one reads it: from a
 process of its own, through AT-SPI on Linux (python3-pyatspi) and through
-Microsoft Active Accessibility under Wine (tests/e2e/wine/accreader.exe, a
-client of ours). Run as a script it reads the splash once and writes what it
+Microsoft Active Accessibility under Wine (accreader.exe, a client of ours:
+tests/support/wine/accreader.c). Run as a script it reads the splash once and writes what it
 heard as JSON, so that a server can read it while it holds the program waiting,
 or serves readings, one a line asked:
 

@@ -230,7 +230,7 @@ class WinePrefix:
 
 
 class BoxReader(Helper):
-    """tests/e2e/wine/boxreader.exe, started once in a prefix (rig.helper)."""
+    """boxreader.exe (tests/support/wine/boxreader.c), started once in a prefix (rig.helper)."""
 
     @classmethod
     def started(cls, prefix, exe, env, log):
@@ -384,12 +384,29 @@ def run_in_own_prefix(template, command):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def prepare_template(template, log):
+    """Boots `template` unless the installed Wine booted it already, and says so."""
+    if template.template_ready():
+        print("template prefix %s is booted (%s)" % (template.path, wine_version()))
+        return 0
+    started = time.time()
+    try:
+        template.boot_template(log)
+    except Exception as error:
+        print("booting the template prefix %s failed: %s\n%s" % (template.path, error, open(log).read()),
+              file=sys.stderr)
+        return 1
+    print("template prefix %s booted in %.1f s (%s)" % (template.path, time.time() - started, wine_version()))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description="Wine prefixes of the tests")
     commands = parser.add_subparsers(dest="command", required=True)
-    template = commands.add_parser("template", help="boot PREFIX as a template unless this Wine booted it")
+    template = commands.add_parser("template", help="boot PREFIX as a template unless this Wine booted it "
+                                                    "(the boot's log: LOG, by default PREFIX.boot.log)")
     template.add_argument("prefix")
-    template.add_argument("--log", default=os.devnull)
+    template.add_argument("--log")
     snapshot = commands.add_parser("snapshot", help="copy the template PREFIX, while nothing runs in it, "
                                                     "into a template TARGET of its own")
     snapshot.add_argument("prefix")
@@ -399,10 +416,7 @@ def main():
     own.add_argument("program", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     if options.command == "template":
-        prefix = WinePrefix(options.prefix)
-        if not prefix.template_ready():
-            prefix.boot_template(options.log)
-        return 0
+        return prepare_template(WinePrefix(options.prefix), options.log or options.prefix.rstrip("/") + ".boot.log")
     if options.command == "snapshot":
         shutil.rmtree(options.target, ignore_errors=True)
         WinePrefix(options.prefix).copy_to(options.target, as_template=True)

@@ -22,7 +22,7 @@ import os
 
 from rig import pixels
 
-RES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "res"))
+RES = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "res"))
 PLAIN = os.path.join(RES, "splash.png")
 DENSE = os.path.join(RES, "splash@2x.png")
 

@@ -1,8 +1,7 @@
-#!/usr/bin/python3
 """Runs dialog_check.exe under Wine, in a copy of the end-to-end cases'
 template prefix, and passes when it reports that the dialog loaded.
 
-    run_dialog_check.py EXE TEMPLATE WORKDIR     (under an X server)
+    python3 -m rig.dialog_check EXE TEMPLATE WORKDIR     (under an X server)
 """
 import os
 import shutil

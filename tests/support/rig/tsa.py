@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """A time-stamp authority on loopback for the signing test: answers RFC 3161
 requests over HTTP (a POST of application/timestamp-query) with the reply
 `openssl ts -reply` makes under the given configuration.
 
-    tsa_responder.py OPENSSL_TS_CONFIG WORK_DIR
+    python3 -m rig.tsa OPENSSL_TS_CONFIG WORK_DIR
 
 Listens on 127.0.0.1 at a port the system picks, writes that port to
 WORK_DIR/port once it accepts connections, and appends one line per request

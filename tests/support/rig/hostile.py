@@ -1,10 +1,9 @@
-#!/usr/bin/python3
 """A server that misbehaves on purpose, in the place of the web service or of
 the update server: it reads each request whole, logs it, then plays one named
 behaviour on the connection.
 
-    hostile_server.py --address A --port P --host SERVICE_HOST --log FILE
-                      --ready FILE --behaviour NAME [--planted PATH]
+    python3 -m rig.hostile --address A --port P --host SERVICE_HOST --log FILE
+                           --ready FILE --behaviour NAME [--planted PATH]
 
 Imported, Running(...) starts it for the length of a with-block.
 
@@ -219,7 +218,7 @@ class Running:
     def __init__(self, ws, address, behaviour, planted=None):
         self.ws = ws
         self.log = ws.log("hostile.jsonl")
-        self.command = [sys.executable, os.path.abspath(__file__), "--address", address,
+        self.command = [sys.executable, "-m", "rig.hostile", "--address", address,
                         "--host", ws.service_host, "--log", self.log, "--ready", ws.log("hostile.ready"),
                         "--behaviour", behaviour] + (["--planted", planted] if planted else [])
         self.proc = None

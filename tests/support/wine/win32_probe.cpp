@@ -1,4 +1,4 @@
-#include "win32_probe.h"
+#include "tests/support/wine/win32_probe.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <winsock2.h>
