@@ -12,14 +12,17 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/constants.h"
 #include "embedded/dialogs_xrc.h"
 #include "platform/system.h"
+#include "platform/waiting.h"
 #include "ui/splashwnd.h"
 #include "update/installedversion.h"
+#include "update/product.h"
 #include "update/updatecheck.h"
 
 wxBEGIN_EVENT_TABLE(CTessaLoomApp, wxApp)
+    EVT_QUERY_END_SESSION(CTessaLoomApp::OnQueryEndSession)
+    EVT_END_SESSION(CTessaLoomApp::OnEndSession)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -85,6 +88,10 @@ void CTessaLoomApp::RunMainSequence() {
 
     HandOffSetup(setupUrl, g_setupFileName);
 }
+
+void CTessaLoomApp::OnQueryEndSession(wxCloseEvent&) {}
+
+void CTessaLoomApp::OnEndSession(wxCloseEvent&) { platform::EndRun(); }
 
 void CTessaLoomApp::OpenSplash() {
     // The window belongs to the toolkit's window list; m_splash only observes it.

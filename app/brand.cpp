@@ -1,8 +1,8 @@
 #include "app/brand.h"
 
 #include "app/app.h"
-#include "app/constants.h"
 #include "ui/message.h"
+#include "update/product.h"
 #include "utilities/file.h"
 #include "utilities/mfc/stdstring.h"
 #include "utilities/registry.h"

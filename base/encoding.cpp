@@ -47,7 +47,7 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::optional<char32_t> ReadUtf8(const unsigned char*& p, const unsigned char* end) {
+std::optional<char32_t> ReadUtf8(const unsigned char*& p, const unsigned char* end, Utf8Surrogates surrogates) {
     if (p >= end) return std::nullopt;
     const unsigned lead = *p++;
     int extra;
@@ -69,16 +69,44 @@ std::optional<char32_t> ReadUtf8(const unsigned char*& p, const unsigned char* e
     }
     static const char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
     if (c < kSmallest[extra] || c > kMaxCodePoint) return std::nullopt;
+    if (surrogates == Utf8Surrogates::kRefused && IsSurrogate(c)) return std::nullopt;
     return c;
 }
 
-std::optional<std::wstring> WideFromUtf8Bytes(const std::string& bytes) {
+namespace {
+
+// Whether the bytes from `p` to `end` are the start of a character that the
+// end cut short: a lead byte and fewer continuation bytes than it announces,
+// which ReadUtf8 reads as one character once the rest is filled in. Only the
+// lead and the byte after it limit the value's range (the shortest form,
+// Unicode's end, the surrogates), and the ranges they allow each hold 80 or
+// BF, so filling with either decides it.
+bool IsCutCharacter(const unsigned char* p, const unsigned char* end, Utf8Surrogates surrogates) {
+    const size_t have = static_cast<size_t>(end - p);
+    const size_t length = *p >= 0xF0 ? 4 : *p >= 0xE0 ? 3 : *p >= 0xC0 ? 2 : 1;
+    if (have >= length) return false;
+    for (const unsigned char filler : {0x80, 0xBF}) {
+        unsigned char whole[4] = {filler, filler, filler, filler};
+        for (size_t k = 0; k < have; ++k) whole[k] = p[k];
+        const unsigned char* read = whole;
+        if (ReadUtf8(read, whole + length, surrogates) && read == whole + length) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::wstring> WideFromUtf8Bytes(const std::string& bytes, Utf8Surrogates surrogates, Utf8End ending) {
     std::wstring text;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = p + bytes.size();
     while (p < end) {
-        const std::optional<char32_t> c = ReadUtf8(p, end);
-        if (!c) return std::nullopt;
+        const unsigned char* const start = p;
+        const std::optional<char32_t> c = ReadUtf8(p, end, surrogates);
+        if (!c) {
+            if (ending == Utf8End::kMayBeCut && IsCutCharacter(start, end, surrogates)) break;
+            return std::nullopt;
+        }
         if constexpr (sizeof(wchar_t) == sizeof(char16_t)) {
             const Utf16Units spelt = ToUtf16Units(*c);
             for (size_t k = 0; k < spelt.count; ++k) text += static_cast<wchar_t>(spelt.unit[k]);

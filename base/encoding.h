@@ -70,16 +70,29 @@ std::wstring WideFromUtf16(const char16_t* units, size_t size);
 // Unicode becomes U+FFFD.
 void AppendUtf8(std::string& out, char32_t c);
 
+// What a reader of UTF-8 makes of a surrogate spelt in three bytes: text the
+// program wrote itself (file names, the registry store) reads it back, as
+// AppendUtf8 spelt it; text from outside refuses it, as UTF-8 does.
+enum class Utf8Surrogates { kReadBack, kRefused };
+
+// How a text may end: whole, or cut part way by a reader that stopped (a
+// reply that broke off), when a last character that the cut split is left out.
+enum class Utf8End { kWhole, kMayBeCut };
+
 // Reads one character in the shortest UTF-8 form from `p` (before `end`) and
 // moves `p` past it; nothing, with `p` left anywhere, for a stray continuation
 // byte, a lead byte without all its continuation bytes, a longer form than the
-// value needs, or a value beyond Unicode. A surrogate spelt as AppendUtf8
-// spells it is read back.
-std::optional<char32_t> ReadUtf8(const unsigned char*& p, const unsigned char* end);
+// value needs, a value beyond Unicode, or a surrogate that `surrogates` refuses.
+std::optional<char32_t> ReadUtf8(const unsigned char*& p, const unsigned char* end,
+                                 Utf8Surrogates surrogates = Utf8Surrogates::kReadBack);
 
-// Wide text from bytes that are UTF-8 all through (ReadUtf8, surrogates
-// included); nothing when any character is not.
-std::optional<std::wstring> WideFromUtf8Bytes(const std::string& bytes);
+// Wide text from bytes that are UTF-8 all through (ReadUtf8); nothing when any
+// character is not. With Utf8End::kMayBeCut, bytes at the end that begin a
+// character (the start of one that ReadUtf8 would read whole) are left out;
+// any other sequence outside UTF-8 still gives nothing.
+std::optional<std::wstring> WideFromUtf8Bytes(const std::string& bytes,
+                                              Utf8Surrogates surrogates = Utf8Surrogates::kReadBack,
+                                              Utf8End end = Utf8End::kWhole);
 
 // Hexadecimal digits and percent escapes.
 

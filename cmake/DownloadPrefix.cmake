@@ -23,7 +23,7 @@ function(tessaloom_check_download_prefix prefix)
   endif()
 endfunction()
 
-# The prefix, compiled into a library of its own that tessaloom_app links: a
+# The prefix, compiled into a library of its own that the update check links: a
 # program that names another prefix (the pinned one the end-to-end tests run)
 # compiles update/downloadprefix.cpp itself, and the library's copy is then
 # never taken.

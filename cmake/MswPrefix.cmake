@@ -25,3 +25,12 @@ function(tessaloom_windows_resources target rc_file)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${rescomp}>)
   target_link_options(${target} PRIVATE -Wl,--gc-sections -s)
 endfunction()
+
+# The version information of the program NAME (the file NAME.exe), described
+# as DESCRIPTION: NAME.version.rc in the build folder, which the program's own
+# resource file includes.
+function(tessaloom_version_resource name description)
+  set(TESSALOOM_PROGRAM_NAME ${name})
+  set(TESSALOOM_PROGRAM_DESCRIPTION ${description})
+  configure_file(${CMAKE_SOURCE_DIR}/res/version.rc.in ${CMAKE_BINARY_DIR}/${name}.version.rc @ONLY)
+endfunction()

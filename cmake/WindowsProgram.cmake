@@ -48,10 +48,17 @@ endforeach()
 # The two link maps beside the file are what scripts/exe-weight weighs it by:
 # TARGET.map, every input section placed, with its size and its object, and
 # TARGET.symbols.map, every symbol with the library its object came from.
+# With CONSOLE, TARGET is a console program, and its entry point the one
+# that starts the run-time's console start-up (platform/win32/console_entry.cpp).
 file(RELATIVE_PATH TESSALOOM_DELAY_LOAD_LINK_DIR ${CMAKE_BINARY_DIR} ${TESSALOOM_DELAY_LOAD_DIR})
 function(tessaloom_windows_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "CONSOLE" "" "")
+  set(entry TessaLoomEntry)
+  if(arg_CONSOLE)
+    set(entry TessaLoomConsoleEntry)
+  endif()
   target_link_options(${target} BEFORE PRIVATE -L${TESSALOOM_DELAY_LOAD_LINK_DIR})
-  target_link_options(${target} PRIVATE ${TESSALOOM_DELAY_LOAD_OPTIONS} -Wl,--entry=TessaLoomEntry -Wl,--tsaware
+  target_link_options(${target} PRIVATE ${TESSALOOM_DELAY_LOAD_OPTIONS} -Wl,--entry=${entry} -Wl,--tsaware
                       -Wl,--undefined=_ZN9__gnu_cxx27__verbose_terminate_handlerEv
                       -Wl,-Map=$<TARGET_FILE_DIR:${target}>/${target}.map
                       -Wl,-Xlink=-map:$<TARGET_FILE_DIR:${target}>/${target}.symbols.map)

@@ -1,7 +1,8 @@
 // What a screen reader is told about a window that draws its own progress bar:
 // a name saying what is happening, the role of a progress bar, and the
 // percentage the bar shows, announced as it changes. Microsoft Active
-// Accessibility on Windows, ATK (read through AT-SPI) on Linux.
+// Accessibility on Windows, ATK (read through AT-SPI) on Linux. While the
+// program waits on the network, ServeWindows (waiting.h) answers the questions.
 #pragma once
 
 #include <memory>
@@ -25,12 +26,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
-
-// Answers at once whatever screen readers have asked about an AccessibleProgress
-// since the last call, and returns. The program waits on the network on its one
-// thread, where the questions are answered: every long wait calls this between
-// short slices, so that a person who cannot see the screen hears what the
-// program does while it waits. Without an AccessibleProgress it does nothing.
-void AnswerScreenReaders();
 
 }  // namespace platform

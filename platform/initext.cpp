@@ -19,22 +19,29 @@ size_t LineItems(const wchar_t* line, size_t length, size_t slashes) {
 
 }  // namespace
 
-bool IsIniTextWithinLimits(const wchar_t* text, size_t length) {
-    size_t items = 0;
+IniTextCost MeasureIniText(const wchar_t* text, size_t length) {
+    IniTextCost cost;
     size_t start = 0;
-    while (start < length) {
+    for (size_t line = 1; start < length; ++line) {
         size_t end = start;
         size_t slashes = 0;
         for (; end < length && text[end] != L'\n' && text[end] != L'\r'; ++end)
             if (text[end] == L'/') ++slashes;
-        if (slashes > kIniMaxNesting) return false;
-        items += LineItems(text + start, end - start, slashes);
-        if (items > kIniMaxItems) return false;
+        if (slashes > cost.mostSlashes) {
+            cost.mostSlashes = slashes;
+            cost.mostSlashesLine = line;
+        }
+        cost.items += LineItems(text + start, end - start, slashes);
         // CR LF ends one line, not two.
         if (end + 1 < length && text[end] == L'\r' && text[end + 1] == L'\n') ++end;
         start = end + 1;
     }
-    return true;
+    return cost;
+}
+
+bool IsIniTextWithinLimits(const wchar_t* text, size_t length) {
+    const IniTextCost cost = MeasureIniText(text, length);
+    return cost.mostSlashes <= kIniMaxNesting && cost.items <= kIniMaxItems;
 }
 
 }  // namespace platform

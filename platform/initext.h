@@ -21,4 +21,12 @@ constexpr size_t kIniMaxItems = 16384;
 // CR LF or CR), stays within both limits.
 bool IsIniTextWithinLimits(const wchar_t* text, size_t length);
 
+// What a text costs against each limit: its items, and its line with the most '/'.
+struct IniTextCost {
+    size_t items = 0;
+    size_t mostSlashes = 0;
+    size_t mostSlashesLine = 0;  // 1 for the first line; 0 when no line holds one
+};
+IniTextCost MeasureIniText(const wchar_t* text, size_t length);
+
 }  // namespace platform

@@ -14,5 +14,5 @@ inline constexpr wchar_t kSetupDownloadBegins[] =
 
 // Closes the splash window if one is open, so that no box stands above it, then
 // shows a modal "Message" box with an OK button and returns once the user has
-// closed it.
+// closed it. Once the run has been ended (platform/waiting.h) it shows nothing.
 void ShowMessage(const std::wstring& text);

@@ -14,10 +14,12 @@
 #include "embedded/splash_2x_png.h"
 #include "embedded/splash_png.h"
 #include "platform/accessibility.h"
+#include "platform/waiting.h"
 #include "ui/splashlayout.h"
 
 wxBEGIN_EVENT_TABLE(CSplashWnd, wxSplashScreen)
     EVT_PAINT(CSplashWnd::OnPaint)
+    EVT_CLOSE(CSplashWnd::OnCloseRequest)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -87,7 +89,8 @@ CSplashWnd::CSplashWnd(double scale)
                      wxDefaultSize, kSplashWindowStyle),
       m_progress(0),
       m_scale(WindowScale(GetSplashWindow()->GetBitmap(), scale)),
-      m_accessible(std::make_unique<platform::AccessibleProgress>(*GetSplashWindow(), AccessibleName())) {
+      m_accessible(std::make_unique<platform::AccessibleProgress>(*GetSplashWindow(), AccessibleName())),
+      m_served(std::make_unique<platform::ServedWindow>(*this)) {
     // On GTK every repaint of the image window wipes what was drawn over it, so
     // the window that shows the picture draws the bar itself.
     GetSplashWindow()->Bind(wxEVT_PAINT, &CSplashWnd::OnImagePaint, this);
@@ -99,6 +102,14 @@ CSplashWnd::~CSplashWnd() = default;
 
 void CSplashWnd::CloseOpenSplash() {
     if (g_openSplash) delete g_openSplash.get();
+}
+
+// Alt+F4, the window manager's close, a WM_CLOSE: the person (or the system)
+// wants the program gone, so the run ends (platform/waiting.h). The window then
+// goes as the toolkit's splash goes, destroying itself.
+void CSplashWnd::OnCloseRequest(wxCloseEvent& event) {
+    platform::EndRun();
+    event.Skip();
 }
 
 int CSplashWnd::FilterEvent(wxEvent&) {

@@ -4,7 +4,9 @@
 // same size on every screen (375x100 pixels at 125 %, 600x160 at 200 %), from
 // the picture made for twice the density wherever that is more than 1.
 // Screen readers hear what it is: the program's display name checking for
-// updates, a progress bar, and the bar's percentage as it changes.
+// updates, a progress bar, and the bar's percentage as it changes. While it is
+// open the program's waits serve it (platform/waiting.h), and a request to
+// close it ends the run.
 #pragma once
 
 #include <memory>
@@ -13,10 +15,12 @@
 #include <wx/splash.h>
 
 class wxDC;
+class wxCloseEvent;
 class wxPaintEvent;
 
 namespace platform {
 class AccessibleProgress;
+class ServedWindow;
 }
 
 class CSplashWnd : public wxSplashScreen {
@@ -44,12 +48,14 @@ private:
     explicit CSplashWnd(double scale);
     void OnPaint(wxPaintEvent& event);
     void OnImagePaint(wxPaintEvent& event);
+    void OnCloseRequest(wxCloseEvent& event);
     void Redraw(wxDC& dc) const;
 
     int m_progress;
     // Window coordinates per design pixel.
     double m_scale;
     std::unique_ptr<platform::AccessibleProgress> m_accessible;
+    std::unique_ptr<platform::ServedWindow> m_served;
 
     wxDECLARE_EVENT_TABLE();
 };

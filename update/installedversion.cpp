@@ -5,7 +5,6 @@
 
 #include <wx/filefn.h>
 
-
 #include "platform/shellfolders.h"
 #include "utilities/fileexists.h"
 #include "utilities/fileversion.h"
@@ -28,11 +27,17 @@ std::wstring ReduceFileVersion(const std::wstring& fileVersion) {
     return result;
 }
 
-std::wstring GetInstalledVersion(const std::wstring& productPath) {
-    std::wstring path = JoinInstalledExePath(GetSpecialFolderPath(platform::kCsidlProgramFiles), productPath);
+std::wstring GetInstalledVersion(const std::wstring& productPath) { return ProbeInstalledVersion(productPath).version; }
+
+InstalledVersionProbe ProbeInstalledVersion(const std::wstring& productPath) {
+    InstalledVersionProbe probe{JoinInstalledExePath(GetSpecialFolderPath(platform::kCsidlProgramFiles), productPath),
+                                false, {}, L"0"};
     // The product path is written with backslashes; the file system may want
     // its own separator.
-    std::replace(path.begin(), path.end(), L'\\', static_cast<wchar_t>(wxFILE_SEP_PATH));
-    if (!FileExists(path)) return L"0";
-    return ReduceFileVersion(GetFileVersionString(path));
+    std::replace(probe.path.begin(), probe.path.end(), L'\\', static_cast<wchar_t>(wxFILE_SEP_PATH));
+    probe.found = FileExists(probe.path);
+    if (!probe.found) return probe;
+    probe.fileVersion = GetFileVersionString(probe.path);
+    probe.version = ReduceFileVersion(probe.fileVersion);
+    return probe;
 }

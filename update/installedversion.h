@@ -9,6 +9,15 @@
 // carries no version text.
 std::wstring GetInstalledVersion(const std::wstring& productPath);
 
+// GetInstalledVersion, with where it looked and what it found there.
+struct InstalledVersionProbe {
+    std::wstring path;         // the executable's path, as the file system was asked for it
+    bool found;                // something is there (FileExists)
+    std::wstring fileVersion;  // its FileVersion text, when found
+    std::wstring version;      // what GetInstalledVersion gives
+};
+InstalledVersionProbe ProbeInstalledVersion(const std::wstring& productPath);
+
 // `productPath` below `programFiles`, with the folder's trailing backslashes
 // and then its trailing slashes removed so that exactly the separator that
 // begins the product path joins them.

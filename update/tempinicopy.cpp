@@ -52,13 +52,17 @@ std::string TempIniBytes(const std::wstring& text) {
 }
 
 bool WriteTempIniFile(const std::wstring& text, std::wstring& path) {
-    if (text.empty()) return false;
+    return WriteTempIniCopy(text, path) == TempIniWrite::kWritten;
+}
+
+TempIniWrite WriteTempIniCopy(const std::wstring& text, std::wstring& path) {
+    if (text.empty()) return TempIniWrite::kEmptyText;
     const std::string bytes = TempIniBytes(text);
-    if (!IsReadableIniCopy(bytes)) return false;
+    if (!IsReadableIniCopy(bytes)) return TempIniWrite::kBeyondReaderLimits;
     path = MakeTempFileName(L"ini");
-    if (path.empty()) return false;
+    if (path.empty()) return TempIniWrite::kNoName;
     CFile file;
-    if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate)) return false;
+    if (!file.Open(path.c_str(), CFile::modeWrite | CFile::modeCreate)) return TempIniWrite::kNotOpened;
     try {
         for (size_t done = 0; done < bytes.size(); done += kWriteChunk)
             file.Write(bytes.data() + done, static_cast<uint32_t>(std::min(kWriteChunk, bytes.size() - done)));
@@ -66,18 +70,19 @@ bool WriteTempIniFile(const std::wstring& text, std::wstring& path) {
     } catch (CException* error) {
         // A partly written copy must not be read as if it were the whole file.
         std::unique_ptr<CException> owned(error);
-        return false;
+        return TempIniWrite::kWriteFailed;
     }
     file.Close();
-    return true;
+    return TempIniWrite::kWritten;
 }
 
-std::optional<UpdateInfoValues> ReadThroughTempIniCopy(const std::wstring& text, int defaultRotationTime) {
+TempIniRead ReadThroughTempIniCopy(const std::wstring& text, int defaultRotationTime) {
     std::wstring tempPath;
     TemporaryFileRemover remover(tempPath);
-    if (!WriteTempIniFile(text, tempPath)) return std::nullopt;
+    TempIniRead read{WriteTempIniCopy(text, tempPath), {}};
+    if (read.copy != TempIniWrite::kWritten) return read;
 
-    UpdateInfoValues values;
+    UpdateInfoValues& values = read.values;
     CIniFile ini(tempPath, L"");
     values.updateFile = ini.ReadString(L"SETUP", L"Update file", L"");
     values.version = ini.ReadString(L"SETUP", L"VersionNumber", L"");
@@ -91,5 +96,5 @@ std::optional<UpdateInfoValues> ReadThroughTempIniCopy(const std::wstring& text,
     }
     // The reader holds everything it needs; the copy goes while it still exists.
     remover.Remove();
-    return values;
+    return read;
 }

@@ -14,6 +14,18 @@
 // reader can safely hold (platform/initext.h).
 bool WriteTempIniFile(const std::wstring& text, std::wstring& path);
 
+enum class TempIniWrite {
+    kWritten,
+    kEmptyText,           // nothing to write: no name is chosen
+    kBeyondReaderLimits,  // more than the INI reader can safely hold: no name is chosen
+    kNoName,              // no free temporary name
+    kNotOpened,
+    kWriteFailed,
+};
+
+// WriteTempIniFile, saying why no copy was written.
+TempIniWrite WriteTempIniCopy(const std::wstring& text, std::wstring& path);
+
 // The bytes of that file: the low byte of each UTF-16 code unit of the text, so
 // a character beyond U+FFFF gives the low bytes of its two surrogates.
 std::string TempIniBytes(const std::wstring& text);
@@ -23,11 +35,15 @@ struct UpdateInfoValues {
     std::wstring updateFile;  // "SETUP", "Update file"
     std::wstring version;     // "SETUP", "VersionNumber"
     std::wstring minimumOS;   // "SETUP", "MinimumOS"
-    int rotationTime;         // "BANNERS_ROTATION", "Time"
+    int rotationTime = 0;     // "BANNERS_ROTATION", "Time"
     std::vector<std::wstring> banners;  // the non-empty "BANNERS" values, by key name
 };
 
-// Writes the copy, reads its values and removes it: nothing when the copy
-// could not be written (WriteTempIniFile). `defaultRotationTime` stands where
-// the reader finds no usable "Time".
-std::optional<UpdateInfoValues> ReadThroughTempIniCopy(const std::wstring& text, int defaultRotationTime);
+struct TempIniRead {
+    TempIniWrite copy;
+    UpdateInfoValues values;  // with kWritten
+};
+
+// Writes the copy, reads its values and removes it. `defaultRotationTime`
+// stands where the reader finds no usable "Time".
+TempIniRead ReadThroughTempIniCopy(const std::wstring& text, int defaultRotationTime);

@@ -2,24 +2,9 @@
 
 #include <wx/utils.h>
 
+#include "platform/waiting.h"
 #include "ui/message.h"
 #include "update/updatefetch.h"
-
-std::wstring UpdateOutcomeMessage(UpdateOutcome outcome) {
-    switch (outcome) {
-        case UpdateOutcome::kNewerSetup:
-            return kSetupDownloadBegins;
-        case UpdateOutcome::kHostNotFound:
-            return kConnectionProblem;
-        case UpdateOutcome::kInfoNotFound:
-            return kUpdateInfoNotFound;
-        case UpdateOutcome::kOSTooOld:
-            return kUpgradeOS;
-        case UpdateOutcome::kAlreadyLatest:
-            return kAlreadyLatest;
-    }
-    return kUpdateInfoNotFound;
-}
 
 bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& updateInfoUrl, std::wstring& setupUrl) {
     // On for the whole check, messages included, and off on every way out.
@@ -35,6 +20,8 @@ bool CheckForUpdate(const std::wstring& installedVersion, const std::wstring& up
 }
 
 void HandOffSetup(const std::wstring& setupUrl, const std::wstring& setupFileName) {
-    ShowMessage(UpdateOutcomeMessage(UpdateOutcome::kNewerSetup) + setupFileName);
+    ShowMessage(SetupNotice(setupFileName));
+    // A run that was ended showed no box, and hands nothing on.
+    if (platform::RunEnded()) return;
     wxLaunchDefaultBrowser(setupUrl, 0);
 }

@@ -1,23 +1,64 @@
 #include "update/updatedecision.h"
 
-#include <vector>
+#include <utility>
 
-#include "update/updateinfo.h"
 #include "update/versionnumber.h"
 
-UpdateDecision DecideUpdate(const std::wstring& installedVersion, const std::wstring& updateInfoUrl,
-                            const UpdateInfoFetch& fetch) {
-    if (fetch.outcome == HttpGetOutcome::kHostNotFound) return {UpdateOutcome::kHostNotFound, {}};
+namespace {
 
-    std::wstring offeredVersion;
-    std::wstring setupUrl;
-    int rotationTime = 0;
-    std::vector<std::wstring> banners;
-    bool osTooOld = false;
-    if (!ParseUpdateInfo(fetch.text, updateInfoUrl, offeredVersion, setupUrl, rotationTime, banners, osTooOld))
-        return {osTooOld ? UpdateOutcome::kOSTooOld : UpdateOutcome::kInfoNotFound, {}};
-    if (!IsNewerVersion(installedVersion, offeredVersion)) return {UpdateOutcome::kAlreadyLatest, {}};
-    return {UpdateOutcome::kNewerSetup, setupUrl};
+// Why a fetch left no text to read.
+UpdateReason NoTextReason(const UpdateInfoFetch& fetch) {
+    switch (fetch.outcome) {
+        case HttpGetOutcome::kBodyTooLong:
+            return UpdateReason::kBodyTooLong;
+        case HttpGetOutcome::kReplied:
+            return fetch.decoding == UpdateInfoDecoding::kNotUtf8 ? UpdateReason::kNotUtf8 : UpdateReason::kEmptyText;
+        case HttpGetOutcome::kHostNotFound:
+        case HttpGetOutcome::kFailed:
+            break;
+    }
+    return UpdateReason::kNotFetched;
+}
+
+UpdateReason InfoReason(const UpdateInfoReading& reading, const UpdateInfoFetch& fetch) {
+    switch (reading.outcome) {
+        case UpdateInfoOutcome::kNoCopy:
+            if (reading.copy == TempIniWrite::kEmptyText) return NoTextReason(fetch);
+            return reading.copy == TempIniWrite::kBeyondReaderLimits ? UpdateReason::kBeyondReaderLimits
+                                                                     : UpdateReason::kCopyNotWritten;
+        case UpdateInfoOutcome::kNoUpdateFile:
+            return UpdateReason::kNoUpdateFile;
+        case UpdateInfoOutcome::kNoVersion:
+            return UpdateReason::kNoVersion;
+        case UpdateInfoOutcome::kOSTooOld:
+            return UpdateReason::kOSTooOld;
+        case UpdateInfoOutcome::kNotWebURL:
+            return UpdateReason::kNotWebURL;
+        case UpdateInfoOutcome::kOutsideDownloadPrefix:
+            return UpdateReason::kOutsideDownloadPrefix;
+        case UpdateInfoOutcome::kUsable:
+            break;
+    }
+    return UpdateReason::kNewerVersion;
+}
+
+}  // namespace
+
+UpdateDecision DecideUpdate(const std::wstring& installedVersion, const std::wstring& updateInfoUrl,
+                            const UpdateInfoFetch& fetch, const std::optional<SystemVersion>& assumedSystem) {
+    if (fetch.outcome == HttpGetOutcome::kHostNotFound)
+        return {UpdateOutcome::kHostNotFound, {}, UpdateReason::kHostNotFound, std::nullopt};
+
+    UpdateInfoReading reading = ReadUpdateInfo(fetch.text, updateInfoUrl, assumedSystem);
+    if (reading.outcome != UpdateInfoOutcome::kUsable) {
+        const UpdateOutcome outcome =
+            reading.outcome == UpdateInfoOutcome::kOSTooOld ? UpdateOutcome::kOSTooOld : UpdateOutcome::kInfoNotFound;
+        return {outcome, {}, InfoReason(reading, fetch), std::move(reading)};
+    }
+    if (!IsNewerVersion(installedVersion, reading.values.version))
+        return {UpdateOutcome::kAlreadyLatest, {}, UpdateReason::kNotNewer, std::move(reading)};
+    std::wstring setupUrl = reading.browserUrl;
+    return {UpdateOutcome::kNewerSetup, std::move(setupUrl), UpdateReason::kNewerVersion, std::move(reading)};
 }
 
 bool IsNewerVersion(const std::wstring& installed, const std::wstring& offered) {

@@ -24,7 +24,7 @@ std::optional<std::wstring> DecodeUpdateInfoBody(const std::string& body, HttpBo
     return end == HttpBodyEnd::kBrokeOff ? WideFromUtf8BrokenOff(body) : WideFromUtf8(body);
 }
 
-UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const WireBudgets& budgets) {
+UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const HttpGetBudgets& budgets) {
     // The parts are used as the parser gives them, whether or not it liked the
     // URL; it hands them back escaped, so they are plain ASCII.
     const wxURI url(MakeNoCacheURL(updateInfoUrl));
@@ -34,7 +34,17 @@ UpdateInfoFetch FetchUpdateInfo(const std::wstring& updateInfoUrl, const WireBud
 
     // The host alone: the scheme and any port in the URL are not used, so the
     // fetch is always plain HTTP on port 80.
-    const HttpGetReply reply = HttpGet(host, target, "Content-type: text/html; charset=utf-8\r\n", budgets);
-    if (reply.outcome != HttpGetOutcome::kReplied) return {reply.outcome, {}};
-    return {reply.outcome, DecodeUpdateInfoBody(reply.body, reply.end).value_or(std::wstring())};
+    HttpGetReply reply = HttpGet(host, target, "Content-type: text/html; charset=utf-8\r\n", budgets);
+    UpdateInfoFetch fetch{reply.outcome, {}, UpdateInfoDecoding::kNoBody, host, target, std::move(reply.trace)};
+    if (reply.outcome != HttpGetOutcome::kReplied) return fetch;
+    UpdateInfoText decoded = DecodeUpdateInfo(reply.body, reply.end);
+    fetch.text = std::move(decoded.text);
+    fetch.decoding = decoded.decoding;
+    return fetch;
+}
+
+UpdateInfoText DecodeUpdateInfo(const std::string& body, HttpBodyEnd end) {
+    std::optional<std::wstring> text = DecodeUpdateInfoBody(body, end);
+    if (!text) return {{}, UpdateInfoDecoding::kNotUtf8};
+    return {std::move(*text), end == HttpBodyEnd::kBrokeOff ? UpdateInfoDecoding::kBrokenOff : UpdateInfoDecoding::kWhole};
 }

@@ -1,12 +1,9 @@
 #include "update/updateinfo.h"
 
-#include <optional>
 #include <utility>
 
 #include "update/downloadprefix.h"
-#include "update/tempinicopy.h"
 #include "utilities/mfc/stdstring.h"
-#include "utilities/osversion.h"
 #include "utilities/url.h"
 
 namespace {
@@ -23,6 +20,45 @@ std::wstring MakeDownloadURL(const std::wstring& updateInfoUrl, const std::wstri
     return folder + fileName;
 }
 
+UpdateInfoReading ReadUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl,
+                                 const std::optional<SystemVersion>& assumedSystem) {
+    // The copy is gone again before any verdict.
+    TempIniRead read = ReadThroughTempIniCopy(text, kDefaultRotationTime);
+    UpdateInfoReading reading{UpdateInfoOutcome::kNoCopy, read.copy, std::move(read.values)};
+    if (reading.copy != TempIniWrite::kWritten) return reading;
+    const UpdateInfoValues& values = reading.values;
+
+    if (values.updateFile.empty()) {
+        reading.outcome = UpdateInfoOutcome::kNoUpdateFile;
+        return reading;
+    }
+    if (values.version.empty()) {
+        reading.outcome = UpdateInfoOutcome::kNoVersion;
+        return reading;
+    }
+    if (!values.minimumOS.empty()) {
+        reading.minimum = ParseOSMinimum(values.minimumOS);
+        reading.system = assumedSystem ? assumedSystem : RunningSystemVersion();
+        if (!reading.system || !SystemMeetsMinimum(*reading.system, reading.minimum)) {
+            reading.outcome = UpdateInfoOutcome::kOSTooOld;
+            return reading;
+        }
+    }
+    reading.setupUrl = MakeDownloadURL(updateInfoUrl, values.updateFile);
+    // Only web addresses go on to the browser, and where the maker has pinned
+    // where its setups come from, only one under that prefix, judged as the
+    // browser will get it; anything else is no usable file.
+    if (!IsWebURL(reading.setupUrl)) {
+        reading.outcome = UpdateInfoOutcome::kNotWebURL;
+        return reading;
+    }
+    reading.browserUrl = EncodeURLForBrowser(reading.setupUrl);
+    reading.outcome = IsUnderDownloadPrefix(reading.browserUrl, DownloadPrefix())
+                          ? UpdateInfoOutcome::kUsable
+                          : UpdateInfoOutcome::kOutsideDownloadPrefix;
+    return reading;
+}
+
 bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl, std::wstring& version,
                      std::wstring& downloadUrl, int& rotationTime, std::vector<std::wstring>& banners,
                      bool& osTooOld) {
@@ -30,25 +66,13 @@ bool ParseUpdateInfo(const std::wstring& text, const std::wstring& updateInfoUrl
     banners.clear();
     rotationTime = kDefaultRotationTime;
 
-    // The copy is gone again before any verdict.
-    std::optional<UpdateInfoValues> values = ReadThroughTempIniCopy(text, kDefaultRotationTime);
-    if (!values) return false;
-    version = values->version;
-    rotationTime = values->rotationTime;
-    banners = std::move(values->banners);
-
-    if (values->updateFile.empty() || version.empty()) return false;
-    if (!values->minimumOS.empty() && !IsOSAtLeast(values->minimumOS)) {
-        osTooOld = true;
-        return false;
-    }
-    std::wstring url = MakeDownloadURL(updateInfoUrl, values->updateFile);
-    // Only web addresses go on to the browser, and where the maker has pinned
-    // where its setups come from, only one under that prefix, judged as the
-    // browser will get it; anything else is no usable file.
-    if (!IsWebURL(url)) return false;
-    std::wstring browserUrl = EncodeURLForBrowser(url);
-    if (!IsUnderDownloadPrefix(browserUrl, DownloadPrefix())) return false;
-    downloadUrl = std::move(browserUrl);
+    UpdateInfoReading reading = ReadUpdateInfo(text, updateInfoUrl);
+    if (reading.copy != TempIniWrite::kWritten) return false;
+    version = reading.values.version;
+    rotationTime = reading.values.rotationTime;
+    banners = std::move(reading.values.banners);
+    osTooOld = reading.outcome == UpdateInfoOutcome::kOSTooOld;
+    if (reading.outcome != UpdateInfoOutcome::kUsable) return false;
+    downloadUrl = std::move(reading.browserUrl);
     return true;
 }

@@ -79,6 +79,8 @@ bool ReportedSystemMeetsWindowsVersion(platform::RtlGetVersionFn call, uint16_t 
     return system && SystemMeetsWindowsVersion(*system, major, minor, servicePack);
 }
 
+std::optional<SystemVersion> RunningSystemVersion() { return ReportedSystem(NativeVersionCall()); }
+
 bool IsOSVersionAtLeast(uint16_t major, uint16_t minor, uint16_t servicePack, uint16_t bits) {
     return ReportedSystemMeetsMinimum(NativeVersionCall(), OSMinimum{major, minor, servicePack, bits});
 }

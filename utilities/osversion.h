@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/osversion.h"
@@ -38,6 +39,10 @@ OSMinimum ParseOSMinimum(const std::wstring& minimum);
 // Later major or minor versions pass whatever their service pack.
 bool SystemMeetsWindowsVersion(const SystemVersion& system, uint16_t major, uint16_t minor, uint16_t servicePack);
 bool SystemMeetsMinimum(const SystemVersion& system, const OSMinimum& minimum);
+
+// The running system as the native version call reports it (looked up once, as
+// IsOSAtLeast looks it up); nothing when the call is missing or fails.
+std::optional<SystemVersion> RunningSystemVersion();
 
 // IsOSVersionAtLeast and IsWindowsVersionAtLeast for the system that `call`
 // reports in the place of the native version call (null: the system lacks

@@ -1,13 +1,14 @@
-// The conversions between bytes and wide text that go through the toolkit or
-// the system: strict UTF-8, the INI reader's detection, the C library's and
-// the ANSI code page. Text is wide (std::wstring) inside the program, bytes
-// (std::string) only on the wire and in files, and a wxString only at a
-// toolkit call, where it turns into wide text and back without loss.
-// Underneath, base/encoding.h spells UTF-8 and UTF-16 by hand for the few that
-// need no toolkit (a version resource's UTF-16 texts, URL escapes) and for the
-// platform layer, which may not include this header (file names, the POSIX
-// registry store). The temporary INI copy's bytes are the update-info file's
-// own (TempIniBytes, update/tempinicopy.h).
+// The conversions between bytes and wide text that the program's own code
+// calls: strict UTF-8 (read by base/encoding.h's one UTF-8 reader), and
+// through the toolkit or the system the INI reader's detection, the C
+// library's and the ANSI code page. Text is wide (std::wstring) inside the
+// program, bytes (std::string) only on the wire and in files, and a wxString
+// only at a toolkit call, where it turns into wide text and back without loss.
+// Underneath, base/encoding.h spells UTF-8 and UTF-16 by hand for these, for
+// the few that need no toolkit (a version resource's UTF-16 texts, URL
+// escapes) and for the platform layer, which may not include this header (file
+// names, the POSIX registry store). The temporary INI copy's bytes are the
+// update-info file's own (TempIniBytes, update/tempinicopy.h).
 #pragma once
 
 #include <optional>

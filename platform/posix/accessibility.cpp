@@ -10,6 +10,7 @@
 // while the program waits on the network. While an AccessibleProgress lives,
 // the bridge is moved onto a context of its own that AnswerScreenReaders runs.
 #include "platform/accessibility.h"
+#include "platform/posix/screenreaders.h"
 
 #include <atk-bridge.h>
 #include <gtk/gtk.h>
@@ -31,12 +32,17 @@ GMainContext* PrivateContext() {
     return context;
 }
 
+}  // namespace
+
 // Runs what is ready in the bridge's context, at most a bounded number of
 // dispatches, so that a flood of questions cannot hold the wait up.
-void RunBridge() {
+void AnswerScreenReaders() {
+    if (g_bridgeContext == nullptr) return;
     for (int dispatched = 0; dispatched < 256 && g_main_context_iteration(g_bridgeContext, FALSE); ++dispatched) {
     }
 }
+
+namespace {
 
 void NameAccessible(GtkWidget* widget, const wxCharBuffer& name) {
     atk_object_set_name(gtk_widget_get_accessible(widget), name.data());
@@ -73,7 +79,7 @@ AccessibleProgress::~AccessibleProgress() {
     // The holder goes with the window, which the toolkit destroys.
     g_object_unref(m_impl->bar);
     if (--g_accessibleWindows == 0 && g_bridgeContext != nullptr) {
-        RunBridge();
+        AnswerScreenReaders();
         atk_bridge_set_event_context(nullptr);
         g_bridgeContext = nullptr;
     }
@@ -81,10 +87,6 @@ AccessibleProgress::~AccessibleProgress() {
 
 void AccessibleProgress::SetPercentage(int percentage) {
     gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(m_impl->bar), percentage / 100.0);
-}
-
-void AnswerScreenReaders() {
-    if (g_bridgeContext != nullptr) RunBridge();
 }
 
 }  // namespace platform

@@ -3,7 +3,10 @@
 // out an IAccessible of its own for its client area (WM_GETOBJECT); it answers
 // the name, the progress-bar role and the value itself and leaves everything
 // else (place, parent, state, navigation) to the system's object for that
-// client area. oleacc.dll is delay-loaded, like every library that is not a
+// client area. A screen reader's questions come as messages, the first sent
+// to the window and the rest posted to COM's window of this thread, which
+// ServeWindows dispatches while the program waits (windowsystem.cpp).
+// oleacc.dll is delay-loaded, like every library that is not a
 // KnownDLL (platform/win32/dlls.inc).
 #include "platform/accessibility.h"
 
@@ -18,9 +21,6 @@
 namespace platform {
 
 namespace {
-
-// Accessible splash windows alive; AnswerScreenReaders has work only while there is one.
-int g_accessibleWindows = 0;
 
 const UINT_PTR kSubclassId = 0x7E55A;
 
@@ -164,14 +164,12 @@ AccessibleProgress::AccessibleProgress(wxWindow& window, const std::wstring& nam
         return;
     }
     m_impl = std::make_unique<Impl>(Impl{handle, object});
-    ++g_accessibleWindows;
     // The system announced the window as it opened, before it had a name.
     ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, handle, OBJID_CLIENT, CHILDID_SELF);
 }
 
 AccessibleProgress::~AccessibleProgress() {
     if (!m_impl) return;
-    --g_accessibleWindows;
     ::RemoveWindowSubclass(m_impl->window, AnswerGetObject, kSubclassId);
     // A screen reader may still hold the object: its calls fail from now on.
     ::CoDisconnectObject(m_impl->object, 0);
@@ -182,18 +180,6 @@ void AccessibleProgress::SetPercentage(int percentage) {
     if (!m_impl) return;
     m_impl->object->SetPercentage(percentage);
     ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_impl->window, OBJID_CLIENT, CHILDID_SELF);
-}
-
-void AnswerScreenReaders() {
-    if (g_accessibleWindows == 0) return;
-    // A screen reader's first question is a message sent to the window...
-    MSG message;
-    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    // ...the rest are calls into the object it was handed, which COM brings to
-    // this thread's apartment; its modal wait dispatches them and no input.
-    static HANDLE never = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    DWORD signalled;
-    ::CoWaitForMultipleHandles(0, 0, 1, &never, &signalled);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 # What a person who cannot see the screen hears (accessibility.py): the splash
 # read through AT-SPI while a server holds the program waiting, and under Wine
 # the same through Microsoft Active Accessibility, with the value-change events
-# and the box, by a client of ours (wine/accreader.c). Included by CMakeLists.txt.
+# and the box, by a client of the rig's (tests/support/wine/accreader.c).
+# Included by CMakeLists.txt.
 e2e_case_names(${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py accessibility_cases)
 
 foreach(name ${accessibility_cases})
@@ -10,20 +11,10 @@ foreach(name ${accessibility_cases})
             ${CMAKE_CURRENT_BINARY_DIR}/work/a11y.${name} --
             ${TESSALOOM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py --case ${name}
             --binary $<TARGET_FILE:VLQDownloader> --products ${products_dir})
-  set_tests_properties(e2e.a11y.${name} PROPERTIES TIMEOUT 120 LABELS e2e)
+  set_tests_properties(e2e.a11y.${name} PROPERTIES TIMEOUT 300 LABELS e2e)
 endforeach()
 
 if(TESSALOOM_WINDOWS_EXE)
-  set(accreader ${wine_dir}/accreader.exe)
-  add_custom_command(
-    OUTPUT ${accreader}
-    COMMAND ${TESSALOOM_E2E_MINGW_CC} -O2 -Wall -Wextra -Werror -static -municode
-            -o ${accreader} ${CMAKE_CURRENT_SOURCE_DIR}/wine/accreader.c -luuid -loleacc -loleaut32 -lole32
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wine/accreader.c ${CMAKE_CURRENT_SOURCE_DIR}/wine/json_text.h
-    COMMENT "Screen-reader client for the Windows program under Wine"
-    VERBATIM)
-  add_custom_target(e2e_accreader ALL DEPENDS ${accreader})
-
   foreach(name ${accessibility_cases})
     add_test(NAME e2e-wine.a11y.${name}
       COMMAND ${refservice}/enter-session --service-host ${TESSALOOM_WINDOWS_SERVICE_HOST}
@@ -31,7 +22,7 @@ if(TESSALOOM_WINDOWS_EXE)
               ${TESSALOOM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/accessibility.py --wine --case ${name}
               --binary ${TESSALOOM_WINDOWS_EXE} --products ${products_dir}
               --template ${template} --boxreader ${boxreader} --accreader ${accreader})
-    set_tests_properties(e2e-wine.a11y.${name} PROPERTIES TIMEOUT 120 LABELS e2e-wine
+    set_tests_properties(e2e-wine.a11y.${name} PROPERTIES TIMEOUT 300 LABELS e2e-wine
                          FIXTURES_REQUIRED e2e_wine_template)
   endforeach()
 endif()

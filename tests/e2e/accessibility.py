@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """What a person who cannot see the screen hears of a run: the splash read as
 a screen reader reads it, from a process of its own, while a server holds the
-program waiting (it answers from its one thread, between the slices of its
-waits), and the box that follows. Through AT-SPI on Linux, through Microsoft
-Active Accessibility under Wine (tests/e2e/wine/accreader.c), where the
+program waiting (rig.held; it answers from its one thread, between the slices
+of its waits), and the box that follows. Through AT-SPI on Linux, through Microsoft
+Active Accessibility under Wine (tests/support/wine/accreader.c), where the
 value-change events a screen reader announces are read too.
 
     accessibility.py --list            prints the case names (CTest reads them)
@@ -11,38 +11,29 @@ value-change events a screen reader announces are read too.
     accessibility.py --wine --case NAME --binary EXE --products DIR --template PREFIX
                      --boxreader EXE --accreader EXE
 """
-import argparse
 import concurrent.futures
-import contextlib
-import json
 import os
 import sys
 
 import rig.refservice as rs
-from rig import desktop, runner, screenreader, wine, workspace
+from rig import desktop, held, runner, screenreader, wine, workspace
 import cases
-import hostile_server
-from run_case import Checks, check_boxes, check_browser, report
+from rig import e2e
+from rig.e2e import Checks, check_boxes, check_browser, report
 
 # What the splash says it is: the program's display name and what it does.
 NAME = "Tessa Loom is checking for updates"
 # Microsoft Active Accessibility's role of a progress bar (oleacc.h).
 ROLE_SYSTEM_PROGRESSBAR = 0x30
-# The reader runs as a hook of the held server, in a process of its own.
-SCREENREADER = [sys.executable, "-m", "rig.screenreader"]
 PROGRAM = "ACMEVLQDownloader"
 
 CASES = {
-    # The web service holds its reply until the splash has been read: 50 %.
-    "splash-while-the-service-holds": dict(held="service", percent=50, boxes=[cases.FINAL],
-                                           browser=[cases.SETUP_URL]),
-    # The update server holds the update-info file: 100 %, until the fetch
-    # gives up after its time-out and the program says so.
-    "splash-while-the-update-file-is-held": dict(held="update", percent=100, boxes=[cases.NOT_FOUND],
-                                                 browser=[]),
+    # The web service holds its reply (the program waits for its head) until
+    # the splash has been read: 50 %.
+    "splash-while-the-service-holds": dict(held="service-head", percent=50),
+    # The update server holds the update-info file: 100 %.
+    "splash-while-the-update-file-is-held": dict(held="update-head", percent=100),
 }
-# How long the program waits for the held update-info file (seconds).
-UPDATE_WAIT = cases.UPDATE_TIMEOUT
 
 
 def in_background(function):
@@ -50,19 +41,15 @@ def in_background(function):
     return concurrent.futures.ThreadPoolExecutor(1).submit(function)
 
 
-def servers(ws, settings, hook):
-    """The web service, which holds its first reply while `hook` runs when the
-    case holds it, and the hostile update server that holds the update-info
-    request when the case holds that (else None, and nginx serves it)."""
-    held = settings["held"]
-    services = rs.Services(ws, reply=cases.ok("update.ini"), hook=hook if held == "service" else None,
-                           nginx=held != "update")
-    hostile = hostile_server.Running(ws, rs.UPDATE_ADDRESS, "update-silent") if held == "update" else None
-    return services, hostile
-
-
-def wait_for_held_fetch(hostile, seconds=30):
-    workspace.wait_for(lambda: hostile.requests(), seconds, "the update-info request")
+def read_while_held(servers, settings, read):
+    """The splash as `read` hears it while the servers hold the program in the
+    case's wait, at the case's percentage; then the program is let go on."""
+    servers.reached(settings["held"])
+    try:
+        return screenreader.read_splash_until(read, lambda r: r.get("percent") == settings["percent"],
+                                              screenreader.READ_SECONDS)
+    finally:
+        servers.release(settings["held"])
 
 
 def check_splash(c, reading, settings, platform_checks):
@@ -75,11 +62,11 @@ def check_splash(c, reading, settings, platform_checks):
     platform_checks(c, reading, percent)
 
 
-def check_run(c, settings, run, ws):
-    """The run went on as it does without a screen reader."""
+def check_run(c, run, ws):
+    """The run went on as it does without a screen reader: a newer setup."""
     c.that(run.status == 255, "exit status %r, expected 255" % run.status)
-    check_boxes(c, settings["boxes"], run, ws)
-    check_browser(c, settings, run, ws)
+    check_boxes(c, [cases.FINAL], run, ws)
+    check_browser(c, dict(browser=[cases.SETUP_URL]), run, ws)
 
 
 def prepare(ws, products):
@@ -104,24 +91,13 @@ def main_linux(options, settings):
     c = Checks()
     prepare(ws, options.products)
     exe = os.path.join(ws.bin, PROGRAM)
-    heard = ws.log("splash-heard.json")
-    hook = SCREENREADER + ["splash", "--out", heard, "--exe", exe]
-    services, hostile = servers(ws, settings, hook)
-    reading = None
-    with services, hostile or contextlib.nullcontext():
-        result = in_background(lambda: runner.run_program(ws, options.binary, PROGRAM,
-                                                          timeout=60))
-        if hostile:
-            wait_for_held_fetch(hostile)
-            reading = screenreader.read_splash_until(
-                lambda: screenreader.atspi_splash(exe), lambda r: r["percent"] == settings["percent"],
-                UPDATE_WAIT - 2)
+    with held.HeldServers(ws, (settings["held"],)) as servers:
+        result = in_background(lambda: runner.run_program(ws, options.binary, PROGRAM))
+        reading = read_while_held(servers, settings, lambda: screenreader.atspi_splash_apart(exe))
         run = result.result()
-    if not hostile:
-        reading = json.load(open(heard))["reading"] if os.path.exists(heard) else None
     print("heard at %d %%: %r" % (settings["percent"], reading))
     check_splash(c, reading, settings, atspi_checks)
-    check_run(c, settings, run, ws)
+    check_run(c, run, ws)
     return report(c, run)
 
 
@@ -172,36 +148,31 @@ def main_wine(options, settings):
     prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
     ws.programfiles = prefix.program_files()
     prepare(ws, options.products)
-    heard = ws.log("splash-heard.json")
-    hook = SCREENREADER + ["splash", "--out", heard, "--wine-prefix", prefix.path,
-            "--accreader", options.accreader, "--program", PROGRAM + ".exe"]
-    services, hostile = servers(ws, settings, hook)
     reader_env = prefix.env()
     boxes_heard = []
 
     def read_box(box):
         boxes_heard.append((box.text, screenreader.wine_read(reader_env, options.accreader, "box")))
 
-    reading = None
+    def read_splash():
+        reading = screenreader.wine_read(reader_env, options.accreader, "splash", PROGRAM + ".exe")
+        value = reading.get("value") or ""
+        reading["percent"] = int(value[:-1]) if value.endswith("%") and value[:-1].isdigit() else None
+        return reading
+
     prefix.start_server()
     try:
-        with services, hostile or contextlib.nullcontext():
+        with held.HeldServers(ws, (settings["held"],)) as servers:
             with screenreader.ValueWatch(reader_env, options.accreader, PROGRAM + ".exe",
                                          ws.log("accreader-watch.err")) as watch:
                 result = in_background(lambda: wine.run_program_wine(
                     ws, prefix, options.binary, PROGRAM, options.boxreader, on_box=read_box))
-                if hostile:
-                    wait_for_held_fetch(hostile)
-                    reading = screenreader.read_splash_until(
-                        lambda: screenreader.wine_read(reader_env, options.accreader, "splash", PROGRAM + ".exe"),
-                        lambda r: r.get("value") == "%d%%" % settings["percent"], UPDATE_WAIT - 2)
+                reading = read_while_held(servers, settings, read_splash)
                 run = result.result()
         # While the prefix's processes run: winebrowser may still be handing the URL on.
-        check_run(c, settings, run, ws)
+        check_run(c, run, ws)
     finally:
         prefix.stop_server()
-    if not hostile:
-        reading = json.load(open(heard))["reading"] if os.path.exists(heard) else None
     print("heard at %d %%: %r" % (settings["percent"], reading))
     print("value-change events: %r" % watch.events())
     check_splash(c, reading, settings, msaa_checks)
@@ -217,20 +188,9 @@ def main():
     if sys.argv[1:] == ["--list"]:
         print(";".join(CASES))
         return 0
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True, choices=list(CASES))
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--products", required=True)
-    parser.add_argument("--wine", action="store_true")
-    parser.add_argument("--template")
-    parser.add_argument("--boxreader")
-    parser.add_argument("--accreader")
-    options = parser.parse_args()
-    workspace.leave_cleanly_on_terminate()
+    options = e2e.options(list(CASES), ["boxreader", "accreader"])
     settings = CASES[options.case]
     if options.wine:
-        if not (options.template and options.boxreader and options.accreader):
-            parser.error("--wine needs --template, --boxreader and --accreader")
         return main_wine(options, settings)
     return main_linux(options, settings)
 

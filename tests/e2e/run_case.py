@@ -2,14 +2,14 @@
 """Runs one end-to-end case inside a session made by enter-session and checks
 everything a user (and the machine) can observe of it.
 
-    run_case.py --case NAME --binary PATH --products DIR
-    run_case.py --wine --case NAME --binary EXE --products DIR --boxreader EXE --template PREFIX
+    run_case.py --case NAME --binary PATH --check VLQCHECK --products DIR
+    run_case.py --wine --case NAME --binary EXE --check VLQCHECK_EXE --products DIR --boxreader EXE --template PREFIX
 
 With --wine the binary is the Windows program, run under Wine in a prefix of
 the case's own copied from the booted template (wine_cases.py has the table,
-and the checks that cannot apply there).
+and the checks that cannot apply there). Each run is followed by the check
+program against the same servers, which must agree with it (agreement.py).
 """
-import argparse
 import contextlib
 import os
 import re
@@ -18,41 +18,20 @@ import subprocess
 import sys
 
 import rig.refservice as rs
-from rig import desktop, pixels, runner, wine, workspace
+from rig import desktop, file_changes, hostile, pixels, runner, splash_picture, wine, workspace
+from rig import e2e
+from rig.e2e import Checks, check_boxes, check_browser, check_files_wine, report
 import program_dlls
-import file_changes
-import hostile_server
-import splash_picture
+import agreement
 import cases
 from cases import case
 import wine_cases
 
-# A run must not leave its window or the browser hand-off waiting longer than this.
-BROWSER_WAIT = 5.0
+# The check program's name, as a support desk has it beside the program.
+CHECK_PROGRAM = "vlqcheck.exe"
+
 # Whatever the network sends, the program stays below this.
 PEAK_MEMORY_KB = 64 * 1024
-
-
-class Checks:
-    def __init__(self):
-        self.failures = []
-
-    def that(self, condition, message):
-        if not condition:
-            self.failures.append(message)
-        return condition
-
-
-def check_boxes(c, expected, run, ws, scale=1):
-    texts = [box.text for box in run.boxes]
-    c.that(texts == expected, "boxes: expected %r, saw %r" % (expected, texts))
-    splash_size = pixels.SplashLayout(scale).size
-    for i, box in enumerate(run.boxes, 1):
-        c.that(box.buttons == ["OK"], "box %d: buttons %r, expected only OK" % (i, box.buttons))
-        splash_windows = [w for w in box.windows if (w[1], w[2]) == splash_size]
-        c.that(not splash_windows, "box %d: the splash window is still on screen" % i)
-        c.that(pixels.Screen(box.screenshot).find_splash(scale) is None,
-               "box %d: the screenshot %s shows the splash" % (i, box.screenshot))
 
 
 def check_splash(c, settings, run, splash_shot):
@@ -134,19 +113,6 @@ def check_splash_parts(c, screen, corner, layout):
            "the plain picture enlarged by %.2f" % (m["difference"], m["plain_difference"]))
 
 
-def check_browser(c, settings, run, ws):
-    record = desktop.read_browser_record(ws, BROWSER_WAIT if settings["browser"] else 1.0)
-    received = record["urls"] if record else []
-    c.that(received == settings["browser"],
-           "browser: expected %r, received %r" % (settings["browser"], received))
-    for box in run.boxes:
-        c.that(not box.browser_called_while_open,
-               "the browser was started while the box %r was open" % box.text)
-    if record and run.boxes:
-        c.that(record["time"] >= run.boxes[-1].first_key_at,
-               "the browser was started before the last box was closed")
-
-
 def check_service(c, settings, requests, run):
     if settings["service"] in ("refused", "unresolvable"):
         c.that(requests == [], "a service that cannot be reached got requests")
@@ -172,14 +138,19 @@ def check_update_info(c, settings, requests):
            "expected one request %s?p=<time> answered %s, got %r" % (path, status, requests))
 
 
-def check_timing(c, settings, run):
-    """The last box is the outcome: it shows within the case's bounds."""
-    if not run.boxes:
+def check_timing(c, settings, run, event_at):
+    """The last box is the outcome: it shows within the case's bound, measured
+    from the event the bound names (cases.after)."""
+    if not run.boxes or settings["bound"] is None:
         return
-    shown = run.boxes[-1].shown_at - run.started_at
-    c.that(settings["not_before"] <= shown <= settings["within"],
-           "the last box showed after %.1f s, expected between %.1f and %.1f s"
-           % (shown, settings["not_before"], settings["within"]))
+    event, not_before, within = settings["bound"]
+    at = event_at(event)
+    if not c.that(at is not None, "no time for %r, which the case's bound is measured from" % event):
+        return
+    shown = run.boxes[-1].shown_at - at
+    print("last box %.1f s after %s (bound %.1f to %.1f s)" % (shown, event, not_before, within))
+    c.that(not_before <= shown <= within, "the last box showed %.1f s after %s, expected between %.1f and %.1f s"
+           % (shown, event, not_before, within))
 
 
 def check_memory(c, run):
@@ -219,7 +190,7 @@ def servers(ws, settings, planted, hold_until=None):
     hostile = None
     if hostile_service or hostile_update:
         address = rs.SERVICE_ADDRESS if hostile_service else rs.UPDATE_ADDRESS
-        hostile = stack.enter_context(hostile_server.Running(ws, address, settings["behaviour"],
+        hostile = stack.enter_context(hostile.Running(ws, address, settings["behaviour"],
                                                              planted=planted))
 
     def service_requests():
@@ -233,7 +204,15 @@ def servers(ws, settings, planted, hold_until=None):
                     for r in hostile.requests()]
         return services.update_requests()
 
-    return stack, service_requests, update_requests
+    def event_at(event):
+        side, what = event.split()
+        if (side == "service" and hostile_service) or (side == "update" and hostile_update):
+            return hostile.event_at(what)
+        if what == "answered":
+            return services.service_replied_at() if side == "service" else services.update_answered_at()
+        return None
+
+    return stack, service_requests, update_requests, event_at
 
 
 def plant_info(ws):
@@ -269,20 +248,6 @@ def check_windows_release(c, settings, run):
     seen = run.windows_version
     c.that(seen and (seen[0], seen[1], seen[3]) == expected,
            "Wine reported Windows %r, the case is set on %s %r" % (seen, settings["windows"], expected))
-
-
-def check_files_wine(c, prefix, before, after, temp):
-    """Drive C: changes in the temporary folder only, and the program leaves
-    nothing there (nor anywhere else on it)."""
-    inside = temp.rstrip("/") + "/"
-    changed = sorted(path for path in set(before) | set(after)
-                     if before.get(path) != after.get(path) and path != temp)
-    for path in changed:
-        what = "added" if path not in before else "removed" if path not in after else "changed"
-        c.that(path.startswith(inside) and what != "changed",
-               "drive C: of the prefix: %s %s" % (what, path))
-    leftovers = [os.path.relpath(p, temp) for p in after if p.startswith(inside) and p not in before]
-    c.that(leftovers == [], "files left in Wine's temporary folder: %r" % leftovers)
 
 
 def check_memory_wine(c, run):
@@ -336,20 +301,21 @@ def imported_by(exe):
 
 
 def check_planted_dlls(c, ws, prefix, settings, names, control):
-    """No planted library came into the program on its own account: neither
+    """No planted library came into the program, nor into the check program
+    run after it from the same folder, on its own account: neither
     asked for by a call of the program's code (a delay-loaded import, a load
     by name) nor an import of the program. Wine's own system libraries bring
     some in, as they start or later on their own calls (on Windows they are
     KnownDLLs, whose imports Windows takes from System32): those are listed,
     not failed. The control program, which imports version.dll plainly, shows
     that a planted library can be seen."""
-    program = (settings["program"] + ".exe").lower()
-    imports = imported_by(os.path.join(ws.bin, settings["program"] + ".exe"))
+    imports = {program.lower(): imported_by(os.path.join(ws.bin, program))
+               for program in (settings["program"] + ".exe", CHECK_PROGRAM)}
     for library, process, how in marks(ws):
         name = os.path.basename(library)
-        by_program = how == "call " + program or (how == "start" and name in imports)
-        print("  %s loaded into %s: %s%s" % (library, process, how, "" if by_program else " (Wine's own)"))
-        c.that(process != program or not by_program, "the program loaded the planted %s (%s)" % (library, how))
+        by_program = process in imports and (how == "call " + process or (how == "start" and name in imports[process]))
+        print("  %s loaded into %s: %s%s" % (library, process, how, " (its own)" if by_program else " (Wine's own)"))
+        c.that(not by_program, "%s loaded the planted %s (%s)" % (process, library, how))
     control_exe = os.path.join(ws.bin, "control.exe")
     shutil.copyfile(control, control_exe)
     status = subprocess.run([wine.WINE64, control_exe], cwd=ws.home, env=prefix.env(ws.program_env(), names),
@@ -361,14 +327,23 @@ def check_planted_dlls(c, ws, prefix, settings, names, control):
            "cannot tell a planted library from Windows' own" % status)
 
 
-def check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch):
+def check_observed(c, settings, run, ws, splash_shot, servers_seen, watch):
     """What both kinds of run check alike, while the servers still run."""
-    check_timing(c, settings, run)
+    service_requests, update_requests, event_at = servers_seen
+    check_timing(c, settings, run, event_at)
     check_splash(c, settings, run, splash_shot)
     check_browser(c, settings, run, ws)
     check_service(c, settings, service_requests(), run)
     check_update_info(c, settings, update_requests())
     check_product(c, settings, watch, ws)
+
+
+def check_with_vlqcheck(c, settings, run, ws, command, env):
+    """The check program, against the same servers once the program is done
+    with them (agreement.py)."""
+    record = desktop.read_browser_record(ws)
+    agreement.check_agreement(c, settings, [box.text for box in run.boxes], record["urls"] if record else [],
+                              command, env, ws.home)
 
 
 def prepare_desktop(ws, settings, products):
@@ -379,19 +354,6 @@ def prepare_desktop(ws, settings, products):
         desktop.install_browser_handler(ws)
     if settings["service"] == "unresolvable":
         unresolvable_service(ws)
-
-
-def report(c, run):
-    """Prints the run's boxes and every failed check; the exit status."""
-    for i, box in enumerate(run.boxes, 1):
-        print("  box %d after %.1f s: %r (%s)" % (i, box.shown_at - run.started_at, box.text, box.screenshot))
-    if c.failures:
-        print("program output:\n" + run.output)
-        for failure in c.failures:
-            print("FAIL: " + failure)
-        return 1
-    print("ok")
-    return 0
 
 
 def main_wine(options):
@@ -417,7 +379,7 @@ def main_wine(options):
     planted_dlls = plant_dlls(ws, options.planted) if settings.get("plant_dlls") else ()
     # The service answers once the reader has seen the splash window, however fast the machine.
     splash_seen = os.path.join(ws.root, "splash.seen")
-    stack, service_requests, update_requests = servers(ws, settings, planted, hold_until=splash_seen)
+    stack, *servers_seen = servers(ws, settings, planted, hold_until=splash_seen)
     prefix.start_server()
     try:
         with stack:
@@ -436,7 +398,15 @@ def main_wine(options):
             # The splash check above looks among the program's X windows: Wine must show them.
             for i, box in enumerate(run.boxes, 1):
                 c.that(box.windows, "box %d: no X window of the program's process was found" % i)
-            check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
+            check_observed(c, settings, run, ws, splash_shot, servers_seen, watch)
+            # With planted libraries the check program runs from their folder too, as a
+            # support desk runs it from a customer's Downloads folder.
+            check = options.check
+            if planted_dlls:
+                check = os.path.join(ws.bin, CHECK_PROGRAM)
+                shutil.copyfile(options.check, check)
+            check_with_vlqcheck(c, settings, run, ws, [wine.WINE64, check],
+                                prefix.env(ws.program_env(accessible=False), planted_dlls))
             check_splash_window_wine(c, settings, run)
             check_planted_wine(c, planted_watch, planted)
             if planted_dlls:
@@ -456,22 +426,10 @@ def main_wine(options):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--case", required=True)
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--products", required=True)
-    parser.add_argument("--wine", action="store_true")
-    parser.add_argument("--boxreader")
-    parser.add_argument("--template")
-    parser.add_argument("--planted")
-    parser.add_argument("--control")
-    options = parser.parse_args()
-    workspace.leave_cleanly_on_terminate()
+    plants = lambda name: bool(wine_cases.case(name).get("plant_dlls"))
+    options = e2e.options(list(cases.CASES) + list(cases.PINNED), ["boxreader"], wine_cases.names(),
+                          needs=["check"], planted=plants, control=plants)
     if options.wine:
-        if not (options.boxreader and options.template):
-            parser.error("--wine needs --boxreader and --template")
-        if wine_cases.case(options.case).get("plant_dlls") and not (options.planted and options.control):
-            parser.error("case %s needs --planted and --control" % options.case)
         return main_wine(options)
     settings = case(options.case)
     ws = workspace.Workspace()
@@ -482,14 +440,15 @@ def main():
     exe = os.path.join(ws.bin, settings["program"])
 
     planted = plant_info(ws)
-    stack, service_requests, update_requests = servers(ws, settings, planted)
+    stack, *servers_seen = servers(ws, settings, planted)
     with stack:
         with workspace.FileOpenWatch(ws) as watch:
             run = runner.run_program(ws, options.binary, settings["program"],
                                      system_handlers=settings["handler"] != "none", trace=True)
         c.that(run.status == 255, "exit status %r, expected 255" % run.status)
         check_boxes(c, settings["boxes"], run, ws)
-        check_observed(c, settings, run, ws, splash_shot, service_requests, update_requests, watch)
+        check_observed(c, settings, run, ws, splash_shot, servers_seen, watch)
+        check_with_vlqcheck(c, settings, run, ws, [options.check], ws.program_env(accessible=False))
     check_memory(c, run)
     check_files(c, ws, run, exe, planted)
 

@@ -29,7 +29,7 @@ RELEASES = {
 # Cases that only a Windows run can pose: the Windows release is the input.
 WINE_ONLY = {
     # update.ini asks for Windows 7 SP1 (6,1,1,64): Vista (6.0 SP2) is too old...
-    "wine-os-vista": dict(windows="vista", boxes=[cases.UPGRADE_OS], browser=[]),
+    "wine-os-vista": dict(windows="vista", boxes=[cases.UPGRADE_OS], browser=[], reason="os-too-old"),
     # ...and Windows 7 SP1 (6.1.7601) meets it exactly.
     "wine-os-win7-sp1": dict(windows="win7"),
     # Windows 8.1 is past 6.1 by its minor number alone.
@@ -86,7 +86,9 @@ ADAPTED = {
 DIFFERS = {
     # Wine's shell hands the browser the URL with its dot segments resolved, as
     # a browser itself would resolve them: the file leads out of the folder.
-    "update-file-climbs-out": dict(browser=["http://%s/elsewhere/VLQSetup.msi" % cases.UPDATE_HOST]),
+    # The program hands it on as the check says, unresolved.
+    "update-file-climbs-out": dict(browser=["http://%s/elsewhere/VLQSetup.msi" % cases.UPDATE_HOST],
+                                   handed_on=cases.CASES["update-file-climbs-out"]["browser"]),
 }
 
 # Cases of cases.py that cannot run under Wine, and why.

@@ -6,7 +6,7 @@
 #include <string>
 
 
-#include "app/updatelocation.h"
+#include "update/updatelocation.h"
 #include "utilities/net/zqws.h"
 #include "tests/support/fuzz_support.h"
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
 
     const std::optional<int> length = ZQWSContentLength(input);
-    Check(!length || (*length > 0 && static_cast<size_t>(*length) <= kZQWSBudgets.maxBodyBytes));
+    Check(!length || (*length > 0 && static_cast<size_t>(*length) <= kZQWSBudgets.maxDeclaredBodyBytes));
     if (length) {
         const size_t field = input.find("Content-Length:");
         Check(field != std::string::npos && field > 0);

@@ -6,6 +6,7 @@
 #include <wx/weakref.h>
 
 #include "app/app.h"
+#include "platform/waiting.h"
 #include "tests/support/os.h"
 #include "tests/support/screen.h"
 #include "tests/support/window_look.h"
@@ -186,6 +187,9 @@ TEST_F(SplashTest, ForgottenWhenTheSystemClosesItFirst) {
     app.SetSplashProgress(100);  // must not touch the dead window
     app.CloseSplash();
     EXPECT_EQ(app.GetSplash(), nullptr);
+    // The request ended the run too (test_waits.cpp); the next test is a run of its own.
+    EXPECT_TRUE(platform::RunEnded());
+    platform::ResumeRun();
 }
 
 // The framed picture at every scale Windows offers, before any window shows it.

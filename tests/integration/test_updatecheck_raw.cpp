@@ -25,9 +25,9 @@ const std::wstring kRawUrl = TestUrl(L"http://{raw}/a/info.ini");
 const std::wstring kRawSetupUrl = TestUrl(L"http://{raw}/a/VLQSetup.msi");
 
 // The fetch's budgets with every wait shortened to `seconds`.
-WireBudgets EveryWait(int seconds) {
-    WireBudgets budgets = kUpdateInfoBudgets;
-    budgets.connectWait = budgets.headWait = budgets.bodyWait = std::chrono::seconds(seconds);
+HttpGetBudgets EveryWait(int seconds) {
+    HttpGetBudgets budgets = kUpdateInfoBudgets;
+    budgets.connectTimeout = budgets.headWaitEach = budgets.bodyWaitEach = std::chrono::seconds(seconds);
     return budgets;
 }
 

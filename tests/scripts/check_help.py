@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """--help (and -h) of every shell script a maintainer runs (scripts/, bench/,
-tests/wine/run) prints the comment block under the script's shebang, whole,
+tests/support/wine/run) prints the comment block under the script's shebang, whole,
 does nothing else and exits 0; in a copy whose headers have grown (lines added
 at their start and end), it prints the grown header whole.
 
@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 FOLDERS = ("scripts", "bench")
-ALSO = ("tests/wine/run",)
+ALSO = ("tests/support/wine/run",)
 
 
 def shell_scripts(root):

@@ -17,6 +17,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/wszqf_messages.h"
 #include "ui/splashlayout.h"
+#include "utilities/net/servicehost.h"
 #include "utilities/net/zqws.h"
 
 namespace {
@@ -25,7 +26,9 @@ using namespace rig;
 using rig::texts::kCaption;
 using rig::texts::kConnectionProblem;
 
-const std::string kHost = TESSALOOM_SERVICE_HOST;
+// The host compiled in; the hosts file maps the name the CMake cache holds, so a
+// program built with another never reaches the service.
+const std::string kHost = ServiceHost();
 
 // A service on port 80 that answers every call with `body`.
 LoopbackServer::Handler Answering(const std::string& body) {

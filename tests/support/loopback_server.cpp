@@ -20,6 +20,20 @@ Fd BindTcp(const char* address, int port, bool listen) {
     return socket;
 }
 
+SilentListener::SilentListener(const char* address, int port) : m_listener(BindTcpSocket(address, port, true, 0)) {
+    if (m_listener.Get() == kNoSocket)
+        throw std::runtime_error("cannot bind " + std::string(address) + ":" + std::to_string(port));
+    // Connections are made until one is not: the queue is then full. A
+    // connection the system completes in a moment would be made in far less.
+    const int bound = Port();
+    for (int tries = 0; tries < 16; ++tries) {
+        Fd connection(ConnectTcpSocket(address, bound, 500));
+        if (connection.Get() == kNoSocket) return;
+        m_queued.push_back(std::move(connection));
+    }
+    throw std::runtime_error("the queue of " + std::string(address) + ":" + std::to_string(bound) + " never fills");
+}
+
 LoopbackServer::LoopbackServer(Handler handler, const char* address, int port)
     : m_listener(BindTcp(address, port)), m_handler(std::move(handler)) {
     m_thread = std::thread([this] { Serve(); });

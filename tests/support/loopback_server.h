@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/os.h"
 
@@ -50,6 +51,20 @@ private:
 Fd BindTcp(const char* address, int port, bool listen = true);
 
 inline int PortOf(SocketHandle socket) { return SocketPort(socket); }
+
+// A listener that neither accepts nor refuses: its queue of connections not
+// yet accepted is full, so the system drops a new connection's first packet
+// and the client's connect waits, as for a host that has gone silent. Throws
+// when it cannot be made.
+class SilentListener {
+public:
+    explicit SilentListener(const char* address = "127.0.0.1", int port = 0);
+    int Port() const { return PortOf(m_listener.Get()); }
+
+private:
+    Fd m_listener;
+    std::vector<Fd> m_queued;  // the connections that fill the queue
+};
 
 class LoopbackServer;
 

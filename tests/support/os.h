@@ -38,10 +38,14 @@ bool ClickAndPressKeys(int x, int y);
 using SocketHandle = std::intptr_t;
 inline constexpr SocketHandle kNoSocket = -1;
 
-// A TCP socket bound to `address`:`port` (0: any free port), listening unless
-// `listen` is false (then connecting to it is refused while the port stays
-// taken); kNoSocket on failure.
-SocketHandle BindTcpSocket(const char* address, int port, bool listen);
+// A TCP socket bound to `address`:`port` (0: any free port), listening with
+// room for `backlog` connections not yet accepted unless `listen` is false
+// (then connecting to it is refused while the port stays taken); kNoSocket on
+// failure.
+SocketHandle BindTcpSocket(const char* address, int port, bool listen, int backlog = 16);
+// A connection to `address`:`port`, or kNoSocket when it is refused or not
+// made within `timeoutMs`.
+SocketHandle ConnectTcpSocket(const char* address, int port, int timeoutMs);
 int SocketPort(SocketHandle socket);
 // An accepted connection whose small sends leave as they are sent; kNoSocket on failure.
 SocketHandle AcceptConnection(SocketHandle listener);

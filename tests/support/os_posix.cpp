@@ -45,7 +45,7 @@ bool ClickAndPressKeys(int x, int y) {
 }
 
 
-SocketHandle BindTcpSocket(const char* address, int port, bool listen) {
+SocketHandle BindTcpSocket(const char* address, int port, bool listen, int backlog) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return kNoSocket;
     // A port a test used a moment ago may still wait out its close.
@@ -55,7 +55,28 @@ SocketHandle BindTcpSocket(const char* address, int port, bool listen) {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<uint16_t>(port));
     if (::inet_pton(AF_INET, address, &addr.sin_addr) != 1 ||
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listen && ::listen(fd, 16) != 0)) {
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listen && ::listen(fd, backlog) != 0)) {
+        ::close(fd);
+        return kNoSocket;
+    }
+    return fd;
+}
+
+SocketHandle ConnectTcpSocket(const char* address, int port, int timeoutMs) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return kNoSocket;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    int error = 0;
+    socklen_t size = sizeof error;
+    pollfd p{fd, POLLOUT, 0};
+    const bool made =
+        ::inet_pton(AF_INET, address, &addr.sin_addr) == 1 &&
+        (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ||
+         (errno == EINPROGRESS && ::poll(&p, 1, timeoutMs) == 1 &&
+          ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0));
+    if (!made) {
         ::close(fd);
         return kNoSocket;
     }
@@ -113,6 +134,10 @@ void ResetOnClose(SocketHandle socket) {
 // From outside the process, the way a user's tool takes it.
 wxImage CaptureScreen() {
     SettleDisplay();
+    return CaptureScreenAsItIs();
+}
+
+wxImage CaptureScreenAsItIs() {
     const std::string path = "/tmp/tessaloom-screen-" + std::to_string(::getpid()) + ".png";
     const std::string command = "/usr/bin/import -window root " + path;
     if (std::system(command.c_str()) != 0) return wxImage();

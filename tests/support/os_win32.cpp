@@ -80,7 +80,7 @@ bool ClickAndPressKeys(int x, int y) {
 }
 
 
-SocketHandle BindTcpSocket(const char* address, int port, bool listen) {
+SocketHandle BindTcpSocket(const char* address, int port, bool listen, int backlog) {
     StartSocketLibrary();
     const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET) return kNoSocket;
@@ -88,10 +88,38 @@ SocketHandle BindTcpSocket(const char* address, int port, bool listen) {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<u_short>(port));
     if (::inet_pton(AF_INET, address, &addr.sin_addr) != 1 ||
-        ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listen && ::listen(s, 16) != 0)) {
+        ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || (listen && ::listen(s, backlog) != 0)) {
         ::closesocket(s);
         return kNoSocket;
     }
+    return static_cast<SocketHandle>(s);
+}
+
+SocketHandle ConnectTcpSocket(const char* address, int port, int timeoutMs) {
+    StartSocketLibrary();
+    const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) return kNoSocket;
+    u_long nonBlocking = 1;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<u_short>(port));
+    fd_set writable, failed;
+    FD_ZERO(&writable);
+    FD_SET(s, &writable);
+    FD_ZERO(&failed);
+    FD_SET(s, &failed);
+    timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    const bool made = ::ioctlsocket(s, FIONBIO, &nonBlocking) == 0 &&
+                      ::inet_pton(AF_INET, address, &addr.sin_addr) == 1 &&
+                      (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 ||
+                       (::WSAGetLastError() == WSAEWOULDBLOCK && ::select(0, nullptr, &writable, &failed, &wait) == 1 &&
+                        FD_ISSET(s, &writable)));
+    if (!made) {
+        ::closesocket(s);
+        return kNoSocket;
+    }
+    nonBlocking = 0;
+    ::ioctlsocket(s, FIONBIO, &nonBlocking);
     return static_cast<SocketHandle>(s);
 }
 
@@ -138,6 +166,10 @@ void ResetOnClose(SocketHandle socket) {
 // desktop's device context, whatever program drew them.
 wxImage CaptureScreen() {
     SettleDisplay();
+    return CaptureScreenAsItIs();
+}
+
+wxImage CaptureScreenAsItIs() {
     const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);

@@ -20,8 +20,11 @@ inline void SettleDisplay() {
     }
 }
 
-// The whole screen; not IsOk() when it could not be taken.
+// The whole screen once the toolkit has drawn what is pending; not IsOk()
+// when it could not be taken.
 wxImage CaptureScreen();
+// The whole screen as it is now, whatever the program has left undrawn.
+wxImage CaptureScreenAsItIs();
 
 struct Rgb {
     unsigned char r, g, b;

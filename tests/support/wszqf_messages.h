@@ -7,6 +7,7 @@
 
 #include "tests/support/fill.h"
 #include "tests/support/shared.h"
+#include "utilities/net/servicehost.h"
 
 namespace rig {
 
@@ -14,7 +15,7 @@ namespace rig {
 inline std::string SoapEnvelope(const std::string& body) { return Fill<char>(soap::kSoapReply, {{"body", body}}); }
 
 // A SOAP 1.2 reply body whose "WSZQF" result element holds `result`.
-inline std::string SoapBody(const std::string& result, const std::string& host = TESSALOOM_SERVICE_HOST) {
+inline std::string SoapBody(const std::string& result, const std::string& host = ServiceHost()) {
     return Fill<char>(soap::kWszqfReply, {{"host", host}, {"result", result}});
 }
 

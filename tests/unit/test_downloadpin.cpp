@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         PinCase{"HttpAgainstHttps", kPrefix, L"http://downloads.example.com/corvellan/VLQSetup.msi", false},
         PinCase{"HttpsAgainstHttp", L"http://downloads.example.com/corvellan/",
                 L"https://downloads.example.com/corvellan/VLQSetup.msi", false},
+        // Only the scheme differs: plain HTTP on the TLS port is still plain HTTP.
+        PinCase{"HttpOnTheHttpsPortAgainstHttps", kPrefix,
+                L"http://downloads.example.com:443/corvellan/VLQSetup.msi", false},
+        PinCase{"HttpsOnTheHttpPortAgainstHttp", L"http://downloads.example.com/corvellan/",
+                L"https://downloads.example.com:80/corvellan/VLQSetup.msi", false},
         PinCase{"QueryAndFragment", kPrefix, L"https://downloads.example.com/corvellan/VLQSetup.msi?v=5.2#top", true},
         PinCase{"PrefixOnlyInTheQuery", kPrefix, L"https://downloads.example.com/other?/corvellan/x.msi", false},
         PinCase{"PrefixOnlyInTheFragment", kPrefix, L"https://downloads.example.com/other#/corvellan/x.msi", false},

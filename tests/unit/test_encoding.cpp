@@ -167,6 +167,42 @@ TEST(Utf8Text, WholeTextOrNothing) {
         EXPECT_EQ(base::WideFromUtf8Bytes(bad), std::nullopt) << Hex(bad);
 }
 
+// The two choices a reader makes, each way: a surrogate read back or refused,
+// whole or as the start the end cut off; and only a start is left out.
+TEST(Utf8Text, SurrogatesAndACutEndAsTheReaderChooses) {
+    using base::Utf8End;
+    using base::Utf8Surrogates;
+    const struct {
+        const char* bytes;
+        Utf8Surrogates surrogates;
+        Utf8End end;
+        std::optional<size_t> characters;  // nothing: refused
+    } cases[] = {
+        {"a\xED\xA0\x80", Utf8Surrogates::kReadBack, Utf8End::kWhole, 2},
+        {"a\xED\xA0\x80", Utf8Surrogates::kRefused, Utf8End::kWhole, std::nullopt},
+        {"a\xED\xA0\x80", Utf8Surrogates::kRefused, Utf8End::kMayBeCut, std::nullopt},
+        {"a\xED\x9F\xBF", Utf8Surrogates::kRefused, Utf8End::kWhole, 2},
+        {"a\xED\xA0", Utf8Surrogates::kReadBack, Utf8End::kMayBeCut, 1},
+        {"a\xED\xA0", Utf8Surrogates::kRefused, Utf8End::kMayBeCut, std::nullopt},
+        {"a\xED", Utf8Surrogates::kRefused, Utf8End::kMayBeCut, 1},
+        {"a\xED\xA0", Utf8Surrogates::kReadBack, Utf8End::kWhole, std::nullopt},
+        {"a\xF0\x9F\x98", Utf8Surrogates::kReadBack, Utf8End::kMayBeCut, 1},
+        {"a\xF0\x9F\x98", Utf8Surrogates::kReadBack, Utf8End::kWhole, std::nullopt},
+        {"\xC3\xA9\x80", Utf8Surrogates::kReadBack, Utf8End::kMayBeCut, std::nullopt},
+        {"\xC3" "a", Utf8Surrogates::kReadBack, Utf8End::kMayBeCut, std::nullopt},
+        {"\xE2\x82" "a", Utf8Surrogates::kReadBack, Utf8End::kMayBeCut, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::wstring> text = base::WideFromUtf8Bytes(c.bytes, c.surrogates, c.end);
+        const std::string row = Hex(c.bytes) + (c.surrogates == Utf8Surrogates::kRefused ? " refusing" : " reading") +
+                                " surrogates, " + (c.end == Utf8End::kMayBeCut ? "maybe cut" : "whole");
+        ASSERT_EQ(text.has_value(), c.characters.has_value()) << row;
+        if (text) {
+            EXPECT_EQ(text->size(), *c.characters) << row;
+        }
+    }
+}
+
 // UTF-16: pairs made and read, and every surrogate that has no partner.
 
 struct Utf16OutCase {

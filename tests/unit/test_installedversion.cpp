@@ -1,8 +1,8 @@
 // The path and version rules the installed-version probe is built from.
 #include <gtest/gtest.h>
 
-#include "app/constants.h"
 #include "update/installedversion.h"
+#include "update/product.h"
 
 namespace {
 

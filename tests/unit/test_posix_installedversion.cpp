@@ -2,9 +2,9 @@
 // stand-in takes from the environment.
 #include <gtest/gtest.h>
 
-#include "app/constants.h"
 #include "tests/support/version_test_support.h"
 #include "update/installedversion.h"
+#include "update/product.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/updatelocation.h"
+#include "update/updatelocation.h"
 #include "tests/support/narrow.h"
 #include "tests/support/os.h"
 #include "tests/tables/ansi_cases.h"

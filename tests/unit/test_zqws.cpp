@@ -20,14 +20,14 @@ using namespace rig;
 
 // The exchange's budgets with the head's per-byte wait and the body's wait
 // shortened, so that behaviours that end in a time-out end quickly.
-WireBudgets Waits(int headSeconds, int bodySeconds) {
-    WireBudgets budgets = kZQWSBudgets;
-    budgets.headWait = std::chrono::seconds(headSeconds);
-    budgets.bodyWait = std::chrono::seconds(bodySeconds);
+ZQWSBudgets Waits(int headSeconds, int bodySeconds) {
+    ZQWSBudgets budgets = kZQWSBudgets;
+    budgets.headByteWait = std::chrono::seconds(headSeconds);
+    budgets.bodyTime = std::chrono::seconds(bodySeconds);
     return budgets;
 }
 
-const WireBudgets kShort = Waits(1, 1);
+const ZQWSBudgets kShort = Waits(1, 1);
 
 const std::string kResult = "OK|x|http://updates.example/info.ini";
 const std::string kGood = SoapBody(kResult);
@@ -45,7 +45,7 @@ struct Behaviour {
     bool waitsOutBudget = false;
     std::string trickled{};  // after `reply`, one byte a second
     std::string rest{};      // after `trickled`, at once
-    WireBudgets budgets = kShort;
+    ZQWSBudgets budgets = kShort;
 };
 
 std::string Reply(const std::string& body) { return HttpReply(LengthField(body.size()), body); }

@@ -10,6 +10,7 @@
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/wszqf_messages.h"
+#include "utilities/net/servicehost.h"
 #include "utilities/net/zqws.h"
 
 namespace {
@@ -68,7 +69,7 @@ std::string BodyOf(const std::string& request) {
 }
 
 TEST(ZQWSRequest, WSZQFRequestIsByteExactForTheServiceHost) {
-    const std::string host = TESSALOOM_SERVICE_HOST;
+    const std::string host = ServiceHost();
     const std::string request = ZQWSBuildRequest(host, "/zqdb.asmx", "http://" + host + "/", "WSZQF", WSZQFParams());
     EXPECT_EQ(request, ExpectedWSZQFRequest(host));
     EXPECT_EQ(BodyOf(request).size(), 353 + host.size());
@@ -209,6 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "POST /" + kLength + " HTTP/1.1\r\nHost: h" + kLength + " \r\n"},
         OrderCase{"HostBeforeMethodInTheBody", "h?func?", "/p", "n", "M", {{"a", "?host?"}}, "<a>hM</a>\r\n"},
         OrderCase{"HostBeforeNamespaceInTheBody", "h?xmlns?", "/p", "n", "M", {{"a", "?host?"}}, "<a>hn</a>\r\n"},
+        // The host is filled before the method goes in: a method naming it stays as written.
+        OrderCase{"MethodAfterHost", "h", "/p", "n", "M?host?", {},
+                  "    <M?host? xmlns=\"n\">\r\n    </M?host?>  </soap12:Body>"},
         OrderCase{"MethodBeforeNamespace", "h", "/p", "n", "M?xmlns?", {},
                   "    <Mn xmlns=\"n\">\r\n    </Mn>  </soap12:Body>"},
         OrderCase{"NamespaceLast", "h", "/p", "n?func??host?", "M", {}, "    <M xmlns=\"n?func??host?\">\r\n"}),

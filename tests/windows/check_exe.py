@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-"""What the Windows program carries, read from the file itself (python3-pefile):
-a 64-bit GUI executable whose every library comes from the system's own
-folder, hardened as a downloaded program should be, with its own version
-information, its application manifest, and its own icon before the toolkit's.
+"""What a Windows program of ours carries, read from the file itself
+(python3-pefile): a 64-bit executable whose every library comes from the
+system's own folder, hardened as a downloaded program should be, with its own
+version information and its application manifest. VLQDownloader.exe is a GUI
+program within its size budget, with its own icon before the toolkit's;
+vlqcheck.exe, the check program a support desk runs from the same Downloads
+folder, is a console program held to the same rules for its libraries and
+hardening. Which one a file is, its name says.
 
     check_exe.py EXE VERSION
 """
@@ -103,9 +107,11 @@ def check_delay_load_writable(pe, check):
                   "%s: the %s the delay-load helper writes is not in one writable section" % (dll, what))
 
 
-def check_libraries(pe, check):
+def check_libraries(pe, check, windowed):
     """The import tables and the library names in the text against the list
-    the program keeps of what it loads (platform/win32/dlls.inc)."""
+    the program keeps of what it loads (platform/win32/dlls.inc). The check
+    program, with no window, imports and delay-loads a part of what the list
+    names for the program, from the same places."""
     listed = dict(program_dlls.read())
     imported = sorted({entry.dll.decode().lower() for entry in pe.DIRECTORY_ENTRY_IMPORT})
     delayed = sorted(delay_imports(pe))
@@ -113,7 +119,11 @@ def check_libraries(pe, check):
     print("delayed: " + ", ".join(delayed))
 
     expected = sorted(program_dlls.named(("Known", "Manifest")))
-    check(imported == expected, "imports %s, the list says %s" % (imported, expected))
+    if windowed:
+        check(imported == expected, "imports %s, the list says %s" % (imported, expected))
+    else:
+        check(set(imported) <= set(expected), "imports %s, which the list does not import"
+              % sorted(set(imported) - set(expected)))
     for dll in imported:
         check(dll in program_dlls.KNOWN_DLLS or dll in MANIFEST_DLLS,
               "imports %s, which is no KnownDLL: Windows would look for it in the program's folder first" % dll)
@@ -122,7 +132,11 @@ def check_libraries(pe, check):
     for dll in program_dlls.named(("Manifest",)):
         check(dll in MANIFEST_DLLS, "the list says the manifest brings %s; no assembly of it does" % dll)
     expected = sorted(program_dlls.named(("Delayed",)))
-    check(delayed == expected, "delay-loads %s, the list says %s" % (delayed, expected))
+    if windowed:
+        check(delayed == expected, "delay-loads %s, the list says %s" % (delayed, expected))
+    else:
+        check(set(delayed) <= set(expected), "delay-loads %s, which the list does not delay"
+              % sorted(set(delayed) - set(expected)))
 
     named = sorted(dll_names_in_text(pe.__data__))
     print("named in the text: " + ", ".join(named))
@@ -211,8 +225,16 @@ def icon_failures(pe):
     return failures
 
 
+# The programs this checks, by file name: whether it is the windowed program.
+PROGRAMS = {"VLQDownloader.exe": True, "vlqcheck.exe": False}
+
+
 def main():
     exe, version = sys.argv[1], sys.argv[2]
+    name = os.path.basename(exe)
+    if name not in PROGRAMS:
+        sys.exit("check_exe.py: %s is none of %s" % (name, ", ".join(PROGRAMS)))
+    windowed = PROGRAMS[name]
     pe = pefile.PE(exe)
     failures = []
 
@@ -220,22 +242,26 @@ def main():
         if not condition:
             failures.append(message)
 
-    # What a user downloads: at most 4.5 MB (MiB, as Windows counts file
-    # sizes); scripts/exe-weight shows what each library adds.
-    size = os.path.getsize(exe)
-    check(size <= MAX_SIZE, "%d bytes, more than %d (4.5 MB)" % (size, MAX_SIZE))
     check(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_AMD64"], "not an x86-64 image")
     check(pe.OPTIONAL_HEADER.Magic == 0x20B, "not PE32+")
-    check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
-          "not a GUI program (a console window would open with it)")
+    if windowed:
+        # What a user downloads: at most 4.5 MB (MiB, as Windows counts file
+        # sizes); scripts/exe-weight shows what each library adds.
+        size = os.path.getsize(exe)
+        check(size <= MAX_SIZE, "%d bytes, more than %d (4.5 MB)" % (size, MAX_SIZE))
+        check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
+              "not a GUI program (a console window would open with it)")
+    else:
+        check(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_CUI"],
+              "not a console program (a command prompt would not wait for it, nor show what it prints)")
 
-    check_libraries(pe, check)
+    check_libraries(pe, check, windowed)
     check_delay_load_writable(pe, check)
     check_hardening(pe, check)
 
     strings = version_strings(pe)
     for key, expected in (("FileVersion", version), ("ProductVersion", version),
-                          ("ProductName", "Tessa Loom"), ("OriginalFilename", "VLQDownloader.exe")):
+                          ("ProductName", "Tessa Loom"), ("OriginalFilename", name)):
         check(strings.get(key) == expected, "version information %s: %r, expected %r"
               % (key, strings.get(key), expected))
     fixed = pe.VS_FIXEDFILEINFO[0]
@@ -251,15 +277,18 @@ def main():
         root = ET.fromstring(text)
         level = root.find(".//v3:requestedExecutionLevel", NS)
         check(level is not None and level.get("level") == "asInvoker", "not asInvoker")
-        controls = [a for a in root.iterfind(".//v1:dependentAssembly/v1:assemblyIdentity", NS)
-                    if a.get("name") == "Microsoft.Windows.Common-Controls"]
-        check(len(controls) == 1 and controls[0].get("version") == "6.0.0.0", "no common controls 6")
+        # Both learn the system's own version, not one an old manifest would be told.
         supported = {os_.get("Id").lower() for os_ in root.iterfind(".//compat:supportedOS", NS)}
         check(supported == WINDOWS_7_TO_11, "supported systems: %s" % sorted(supported))
-        aware = root.find(".//ws2016:dpiAwareness", NS)
-        check(aware is not None and "PerMonitorV2" in aware.text, "not per-monitor DPI aware")
+        if windowed:
+            controls = [a for a in root.iterfind(".//v1:dependentAssembly/v1:assemblyIdentity", NS)
+                        if a.get("name") == "Microsoft.Windows.Common-Controls"]
+            check(len(controls) == 1 and controls[0].get("version") == "6.0.0.0", "no common controls 6")
+            aware = root.find(".//ws2016:dpiAwareness", NS)
+            check(aware is not None and "PerMonitorV2" in aware.text, "not per-monitor DPI aware")
 
-    failures += icon_failures(pe)
+    if windowed:
+        failures += icon_failures(pe)
 
     for failure in failures:
         print("FAIL: " + failure)

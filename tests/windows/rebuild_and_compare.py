@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Builds the Windows program a second time, from a copy of the same sources in
-another folder (the cached libraries are shared), and compares the two files
-byte for byte; where they differ, says which part of the image does.
+"""Builds the Windows programs a second time, from a copy of the same sources in
+another folder (the cached libraries are shared), and compares each pair of
+files byte for byte: the program, and the check program built beside it;
+where they differ, says which part of the image does.
 
     rebuild_and_compare.py SOURCE_ROOT EXE
 """
@@ -62,16 +63,19 @@ def main():
                    TESSALOOM_MSW_BUILD_DIR=os.path.join(scratch, "elsewhere", "build"))
         subprocess.run(["bash", "scripts/build-windows"], cwd=copy, env=env, check=True,
                        stdout=subprocess.DEVNULL)
-        rebuilt = os.path.join(copy, "dist", "VLQDownloader.exe")
-        first, second = sha256(exe), sha256(rebuilt)
-        print("%s  %s\n%s  %s (rebuilt in another folder)" % (first, exe, second, rebuilt))
-        if first == second:
-            print("identical")
-            return 0
-        for difference in differences(exe, rebuilt):
-            print("DIFFERS: " + difference)
-        return 1
-
+        status = 0
+        for name in (os.path.basename(exe), "vlqcheck.exe"):
+            built = os.path.join(os.path.dirname(exe), name)
+            rebuilt = os.path.join(copy, "dist", name)
+            first, second = sha256(built), sha256(rebuilt)
+            print("%s  %s\n%s  %s (rebuilt in another folder)" % (first, built, second, rebuilt))
+            if first == second:
+                print("identical")
+                continue
+            status = 1
+            for difference in differences(built, rebuilt):
+                print("DIFFERS: " + difference)
+        return status
 
 if __name__ == "__main__":
     sys.exit(main())

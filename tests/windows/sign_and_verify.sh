@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Signs the Windows program with a throw-away self-signed certificate through
+# Signs the Windows program (and the check program beside it) with a throw-away self-signed certificate through
 # scripts/build-windows --sign, time-stamped by a time-stamp authority of our
 # own on loopback (--timestamp), then checks that the signature is valid for
 # the file (the chains are our own, so they are trusted for this check only),
@@ -65,7 +65,7 @@ tsa_name = yes
 ess_cert_id_chain = no
 ess_cert_id_alg = sha256
 EOF
-/usr/bin/python3 "$here/tsa_responder.py" "$tsa/ts.cnf" "$tsa" 2>"$out/tsa.log" &
+"$here/../support/python" -m rig.tsa "$tsa/ts.cnf" "$tsa" 2>"$out/tsa.log" &
 tsa_pid=$!
 for _ in $(seq 100); do
   [ -s "$tsa/port" ] || ! kill -0 "$tsa_pid" 2>/dev/null && break
@@ -107,6 +107,15 @@ verify -in "$exe" >"$out/verify-untrusted-tsa.txt" 2>&1 || true
 grep -q '^Timestamp Server Signature verification: failed' "$out/verify-untrusted-tsa.txt" ||
   { cat "$out/verify-untrusted-tsa.txt"; fail "a time stamp from an authority nobody trusts passed"; }
 
+# The check program beside it is signed by the same build, with the same time stamp.
+if verify -TSA-CAfile "$tsa/root.pem" -in "$out/vlqcheck.exe" >"$out/verify-check.txt" 2>&1 &&
+   grep -q 'Signature verification: ok' "$out/verify-check.txt" &&
+   grep -q '^Timestamp Server Signature verification: ok' "$out/verify-check.txt"; then
+  echo "vlqcheck.exe: signature and time stamp valid"
+else
+  cat "$out/verify-check.txt"; fail "the check program is not signed and time-stamped as the program is"
+fi
+
 # One byte inside the code inverted: the signature no longer matches the file.
 cp "$exe" "$out/tampered.exe"
 /usr/bin/python3 -c 'import sys
@@ -139,7 +148,9 @@ if TESSALOOM_DIST_DIR=$out/unanswered bash "$root/scripts/build-windows" --sign 
      --timestamp "$url" >"$out/build-unanswered.log" 2>&1; then
   fail "the build succeeded with a time-stamp authority that does not answer"
 fi
-[ ! -e "$out/unanswered/VLQDownloader.exe" ] || fail "a file was left signed without its time stamp"
+for program in VLQDownloader.exe vlqcheck.exe; do
+  [ ! -e "$out/unanswered/$program" ] || fail "$program was left signed without its time stamp"
+done
 
 # The key's text is in no file the build wrote.
 secret=$(sed -n '2p' "$keys/key.pem")

@@ -16,7 +16,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/tables/splitpath_cases.h"
 #include "utilities/file.h"
-#include "win32_probe.h"
+#include "tests/support/wine/win32_probe.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST(WineSplitPath, AgreesWithTheRuntimeLibrary) {
     }
 }
 
-// tests/wine/run makes drive A: a floppy drive backed by build-wine/floppy-a.
-constexpr const char* kFloppySetUp = "drive A: is set up as a floppy drive by tests/wine/run";
+// tests/support/wine/run makes drive A: a floppy drive backed by build-wine/floppy-a.
+constexpr const char* kFloppySetUp = "drive A: is set up as a floppy drive by tests/support/wine/run";
 
 TEST(WineFiles, DriveTypes) {
     EXPECT_EQ(platform::GetDriveType(L"C:\\"), platform::kDriveFixed);

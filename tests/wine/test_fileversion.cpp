@@ -11,7 +11,7 @@
 #include "tests/tables/version_cases.h"
 #include "utilities/fileexists.h"
 #include "utilities/fileversion.h"
-#include "win32_probe.h"
+#include "tests/support/wine/win32_probe.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "tests/tables/registry_cases.h"
 #include "tests/tables/registry_close.h"
 #include "utilities/registry.h"
-#include "win32_probe.h"
+#include "tests/support/wine/win32_probe.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "utilities/fileexists.h"
 #include "utilities/fileversion.h"
 #include "utilities/folders.h"
-#include "win32_probe.h"
+#include "tests/support/wine/win32_probe.h"
 
 namespace {
 

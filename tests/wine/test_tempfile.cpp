@@ -17,7 +17,7 @@
 #include "utilities/file.h"
 #include "utilities/tempfile.h"
 #include "utilities/wine.h"
-#include "win32_probe.h"
+#include "tests/support/wine/win32_probe.h"
 
 namespace {
 

@@ -9,36 +9,28 @@
 
 #include <wx/socket.h>
 
-// What one exchange may cost, in the one shape both clients take: waits in
-// whole seconds, sizes in bytes. The two spend them as they are meant to
-// differ:
-//
-//                web-service exchange (kZQWSBudgets)     update-info GET (kUpdateInfoBudgets)
-//   connectWait  the socket's time-out, the toolkit's    the socket's time-out for the connect
-//                default: the connect and the write      and the request
-//   headWait     for each byte of the head, on the       for each wait while the head comes in
-//                exchange's own one-second clock
-//   bodyWait     for the whole body, on that clock       for each wait while the body comes in
-//   maxHeadBytes the head, read line by line up to the   the head, read as it arrives up to the
-//                first line that is exactly CR LF        first CR LF CR LF
-//   maxBodyBytes the largest Content-Length taken (the   the largest body, announced or sent
-//                first exact "Content-Length:" in the    (a header line whose name is
-//                head, read as atoi reads it, 1 and up)  "Content-Length:" in any letter
-//                                                        case, its value digits only)
-struct WireBudgets {
-    std::chrono::seconds connectWait;
-    std::chrono::seconds headWait;
-    std::chrono::seconds bodyWait;
-    size_t maxHeadBytes;
-    size_t maxBodyBytes;
+// What an exchange may cost is each client's own: ZQWSBudgets (zqws.h) and
+// HttpGetBudgets (httpget.h), named for what they bound.
+
+enum class ConnectOutcome {
+    kConnected,
+    kHostNotFound,
+    kFailed,    // refused, an error, or the run was ended
+    kTimedOut,  // not established within the socket's time-out
 };
 
-enum class ConnectOutcome { kConnected, kHostNotFound, kFailed };
+struct SocketConnect {
+    ConnectOutcome outcome;
+    // Where the name led, "address:port"; empty when it did not resolve.
+    std::string peer;
+};
 
 // Connects to `host` (narrow text) on `port`, waiting up to the socket's
 // time-out. A name that does not resolve fails before any connect: the toolkit
 // would leave the address at 0.0.0.0, which this system connects to itself.
-ConnectOutcome ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port);
+// The name is looked up by the system's resolver, which serves no window
+// while it waits: only the connect itself does.
+SocketConnect ConnectSocket(wxSocketClient& socket, const std::string& host, unsigned short port);
 
 // Sends all `length` bytes, writing again after a partial write (the GET: the
 // toolkit's client writes its whole request); false as soon as the socket takes none.
@@ -56,17 +48,27 @@ private:
     wxSocketBase& m_socket;
 };
 
+// Every wait below serves the program's windows between slices of at most
+// 20 ms, and fails at once once the run has been ended (platform/waiting.h).
+
 // Polling, for reads that keep their own clock (the web-service exchange).
 //
-// Waits until a byte may be pending, at most one polling pause (100 ms).
-void WaitForByte(wxSocketClient& socket);
+// Waits until a byte may be pending, at most one polling pause (100 ms); false
+// only when the run has been ended, and the read must give up.
+bool WaitForByte(wxSocketClient& socket);
 // Takes the bytes already pending, at most `count` and, with `throughLineEnd`,
 // none past the first LF; returns how many were stored (0 when none was pending).
 int TakePending(wxSocketClient& socket, char* buffer, int count, bool throughLineEnd);
 
 // Waiting, for reads bounded by the socket's own time-out (the GET).
 //
-// Appends what arrives within one wait, at most `most` bytes. False at the end
-// of the stream, after a wait that timed out, or on an error: the socket gives
-// no bytes in each case, so no caller can loop without waiting.
-bool ReadSome(wxSocketClient& socket, std::string& into, size_t most);
+enum class ReadSomeOutcome {
+    kRead,      // at least one byte was appended
+    kClosed,    // the peer closed the connection: the end of the stream
+    kTimedOut,  // the wait brought nothing within the socket's time-out
+    kFailed,    // an error, or the run was ended
+};
+
+// Appends what arrives within one wait, at most `most` bytes. Only kRead
+// appends anything, so no caller can loop without waiting.
+ReadSomeOutcome ReadSome(wxSocketClient& socket, std::string& into, size_t most);

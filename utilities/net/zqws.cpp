@@ -1,8 +1,6 @@
 #include "utilities/net/zqws.h"
 
-#ifndef TESSALOOM_SERVICE_HOST
-#error "TESSALOOM_SERVICE_HOST must name the maker's web-service host"
-#endif
+#include "utilities/net/servicehost.h"
 
 namespace {
 
@@ -58,29 +56,35 @@ std::string ZQWSBuildRequest(const std::string& host, const std::string& path, c
     return header + body;
 }
 
-CStdStr<char> ZQWSExtractResult(const std::string& body, const std::string& method) {
+std::optional<CStdStr<char>> ZQWSFindResult(const std::string& body, const std::string& method) {
     const CStdStr<char> text(body);
     const std::string openTag = "<" + method + "Result>";
     const std::string closeTag = "</" + method + "Result>";
     const int open = text.Find(openTag.c_str());
     const int close = text.Find(closeTag.c_str());
-    if (open < 0 || close <= open) return CStdStr<char>();
+    if (open < 0 || close <= open) return std::nullopt;
     const int first = open + static_cast<int>(openTag.size());
     return text.Mid(first, close - first);
 }
 
-CZQWS::CZQWS() : CZQWS(TESSALOOM_SERVICE_HOST, kServicePort) {}
+CStdStr<char> ZQWSExtractResult(const std::string& body, const std::string& method) {
+    return ZQWSFindResult(body, method).value_or(CStdStr<char>());
+}
 
-CZQWS::CZQWS(const std::string& host, int port, const WireBudgets& budgets)
+CZQWS::CZQWS() : CZQWS(ServiceHost(), kServicePort) {}
+
+CZQWS::CZQWS(const std::string& host, int port, const ZQWSBudgets& budgets)
     : m_host(host), m_path(kServicePath), m_port(port), m_namespace(NamespaceOf(host)), m_budgets(budgets) {}
 
 CZQWS::~CZQWS() = default;
 
 void CZQWS::AddParam(const std::string& name, const std::string& value) { m_params.emplace_back(name, value); }
 
-CStdStr<char> CZQWS::CallMethod(const std::string& method) {
+CStdStr<char> CZQWS::CallMethod(const std::string& method) { return Call(method).result.value_or(CStdStr<char>()); }
+
+ZQWSCall CZQWS::Call(const std::string& method) {
     const std::string request = ZQWSBuildRequest(m_host, m_path, m_namespace, method, m_params);
-    const std::optional<std::string> body = ZQWSExchange(m_host, m_port, request, m_budgets);
-    if (!body) return CStdStr<char>();
-    return ZQWSExtractResult(*body, method);
+    ZQWSCall call{ZQWSTracedExchange(m_host, m_port, request, m_budgets), std::nullopt};
+    if (call.exchange.outcome == ZQWSExchangeOutcome::kReplied) call.result = ZQWSFindResult(call.exchange.body, method);
+    return call;
 }

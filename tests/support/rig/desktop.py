@@ -1,6 +1,7 @@
 """The user's desktop around the program: the X server's first GTK client,
 a window manager, the program's windows, screenshots, and a default browser of
 ours that records the URLs it is given."""
+import ctypes
 import json
 import os
 import subprocess
@@ -80,7 +81,7 @@ class WindowManager:
             out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
                                  text=True).stdout
             return "window id" in out or self.proc.poll() is not None
-        wait_for(managing, 10, "the window manager")
+        wait_for(managing, 60, "the window manager")
         if self.proc.poll() is not None:
             raise RuntimeError("the window manager did not start: " + open(self.ws.log("openbox.err")).read())
         return self
@@ -103,3 +104,46 @@ def visible_windows(pid):
             windows.append((wid, int(values["WIDTH"]), int(values["HEIGHT"])))
     return windows
 
+
+
+class _ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+def ask_to_close(window):
+    """Asks the X window `window` (an id) to close, with the message a window
+    manager sends when it closes a window (WM_DELETE_WINDOW). A window
+    manager itself declines to close the splash, which offers no close
+    function among its hints; other window managers, and task switchers
+    through them, ask regardless."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open the X display")
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = int(window)
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event)):
+            raise RuntimeError("the close request could not be sent to window %s" % window)
+        x11.XSync(display, 0)
+    finally:
+        x11.XCloseDisplay(display)

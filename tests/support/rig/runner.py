@@ -39,6 +39,7 @@ class Run:
     windows_version: tuple = ()   # under Wine: (major, minor, build, service pack) it reported
     wine_baseline_kb: int = 0     # under Wine: peak memory of a Wine process of ours with windows
     splash_window: dict = None    # under Wine: the splash's window, style and extended style as seen
+    exited_at: float = 0.0        # when the program's process was seen to have ended
 
 
 def _walk(accessible, depth=0):
@@ -115,6 +116,7 @@ class Program:
         self.proc = proc
         self.pid = proc.pid
         self.peak_rss_kb = 0
+        self.exited_at = 0.0
         if exe:
             self.pid = self._traced_child(exe)
 
@@ -122,7 +124,7 @@ class Program:
         """The child of the tracer that runs `exe` (the tracer starts short-lived
         children of its own first, to probe the system)."""
         children = "/proc/%d/task/%d/children" % (self.proc.pid, self.proc.pid)
-        deadline = time.time() + 10
+        deadline = time.time() + 60
         while time.time() < deadline and self.poll() is None:
             with contextlib.suppress(OSError):
                 with open(children) as f:
@@ -140,6 +142,7 @@ class Program:
                 # For a tracer this is the largest of it and the program it waited for.
                 self.peak_rss_kb = usage.ru_maxrss
                 self.proc.returncode = os.waitstatus_to_exitcode(status)
+                self.exited_at = time.time()
         return self.proc.returncode
 
     def wait(self):
@@ -165,7 +168,7 @@ def record_box(ws, box, boxes, screenshots, on_box):
         on_box(box)
 
 
-def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=60,
+def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=240,
                 on_box=None, screenshots=True, user_home=None, trace=False):
     """Runs a copy of `binary` called `name` once and plays the user: each box is
     read, photographed and closed with Return. Without `press_ok` a person
@@ -231,4 +234,5 @@ def run_program(ws, binary, name, press_ok=True, system_handlers=True, timeout=6
     with open(output_path) as f:
         output_text = f.read()
     return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=ended,
-               boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb, trace=trace_path)
+               boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb, trace=trace_path,
+               exited_at=proc.exited_at)

@@ -1,11 +1,13 @@
 """What a screen reader hears of the program, read as one reads it: from a
 process of its own, through AT-SPI on Linux (python3-pyatspi) and through
-Microsoft Active Accessibility under Wine (tests/e2e/wine/accreader.exe, a
-client of ours). Run as a script it reads the splash once and writes what it
-heard as JSON, so that a server can read it while it holds the program waiting:
+Microsoft Active Accessibility under Wine (accreader.exe, a client of ours:
+tests/support/wine/accreader.c). Run as a script it reads the splash once and writes what it
+heard as JSON, so that a server can read it while it holds the program waiting,
+or serves readings, one a line asked:
 
-    screenreader.py splash --out FILE --exe PATH
+    screenreader.py splash --out FILE --exe PATH [--once]
     screenreader.py splash --out FILE --wine-prefix DIR --accreader EXE --program NAME.exe
+    screenreader.py serve --exe PATH
 """
 import argparse
 import contextlib
@@ -13,10 +15,12 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
-# Each read is of a program that answers between the slices of its waits.
-READ_SECONDS = 20
+# Each read is of a program that answers between the slices of its waits,
+# bounded far above what it takes, however busy the machine.
+READ_SECONDS = 60
 
 
 def _children(node):
@@ -65,6 +69,48 @@ def atspi_splash(exe):
                     reading["percent"] = round(100 * (value.currentValue - value.minimumValue) / span, 3)
             return reading
     return None
+
+
+def atspi_splash_apart(exe):
+    """atspi_splash read by a process of its own, as a screen reader is one:
+    no client cache of this process's (where the rig has been reading the
+    program's boxes) stands between it and the program."""
+    with tempfile.TemporaryDirectory() as folder:
+        out = os.path.join(folder, "heard.json")
+        subprocess.run([sys.executable, "-m", "rig.screenreader", "splash", "--out", out, "--exe", exe, "--once"],
+                       check=True, timeout=READ_SECONDS + 30)
+        with open(out) as f:
+            return json.load(f)["reading"]
+
+
+class SplashReader:
+    """A screen reader started early (rig.helper) that reads the splash each
+    time it is asked: through AT-SPI (this script's serve mode) or, under
+    Wine, through MSAA (accreader.exe splashes). A reading carries the bar's
+    value as a whole percentage, "percent"."""
+
+    def __init__(self, exe=None, prefix_env=None, accreader=None, program=None, log=os.devnull):
+        from rig.helper import Helper
+        if prefix_env is None:
+            self.helper = Helper("screen reader", [sys.executable, "-m", "rig.screenreader", "serve", "--exe", exe],
+                                 log=log, ready=json.dumps({"ready": True}))
+        else:
+            from rig.wine import WINE64
+            self.helper = Helper("screen reader", [WINE64, os.path.abspath(accreader), "splashes", program],
+                                 env=prefix_env, log=log, ready='{"ready":true}')
+        self.wine = prefix_env is not None
+
+    def read(self):
+        reading = self.helper.ask("splash", READ_SECONDS) or {}
+        if self.wine:
+            value = reading.get("value") or ""
+            reading["percent"] = int(value[:-1]) if value.endswith("%") and value[:-1].isdigit() else None
+        elif reading.get("percent") is not None:
+            reading["percent"] = round(reading["percent"])
+        return reading
+
+    def close(self):
+        self.helper.close()
 
 
 def wine_read(prefix_env, accreader, *arguments, seconds=READ_SECONDS):
@@ -128,20 +174,32 @@ def read_splash_until(read, done, seconds):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("what", choices=["splash"])
-    parser.add_argument("--out", required=True)
+    parser.add_argument("what", choices=["splash", "serve"])
+    parser.add_argument("--out")
     parser.add_argument("--exe", help="the program's file, read through AT-SPI")
     parser.add_argument("--wine-prefix", help="read through MSAA under Wine, in this prefix")
     parser.add_argument("--accreader")
     parser.add_argument("--program", help="the program's file name under Wine")
+    parser.add_argument("--once", action="store_true", help="one reading, not until a progress bar is found")
     options = parser.parse_args()
+    if options.what == "serve":
+        # One AT-SPI reading of the splash for every line read.
+        print(json.dumps({"ready": True}), flush=True)
+        for _ in sys.stdin:
+            try:
+                reading = atspi_splash(options.exe)
+            except Exception as e:  # said to the asker
+                reading = dict(failure="%s: %s" % (type(e).__name__, e))
+            print(json.dumps(reading), flush=True)
+        return 0
     started = time.time()
     try:
         if options.wine_prefix:
             from rig.wine import WinePrefix
             reading = wine_read(WinePrefix(options.wine_prefix).env(), options.accreader, "splash", options.program)
         else:
-            reading = read_splash_until(lambda: atspi_splash(options.exe), lambda r: True, READ_SECONDS)
+            reading = (atspi_splash(options.exe) if options.once else
+                       read_splash_until(lambda: atspi_splash(options.exe), lambda r: True, READ_SECONDS))
     except Exception as e:  # written down for the test to report
         reading = dict(error="%s: %s" % (type(e).__name__, e))
     with open(options.out, "w") as f:

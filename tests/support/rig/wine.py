@@ -13,6 +13,7 @@ import tempfile
 import time
 
 from rig.desktop import visible_windows
+from rig.helper import ANSWER_SECONDS, Helper, HelperEnded
 from rig.runner import Box, Program, Run, record_box
 
 
@@ -22,8 +23,9 @@ WINESERVER = "/usr/lib/wine/wineserver"
 TEMPLATE_MARK = ".tessaloom-template"
 # Large folders of a prefix that Wine only reads: a case's copy links them.
 TEMPLATE_LINKED = (("drive_c", "windows", "system32"), ("drive_c", "windows", "winsxs"))
-# Every wait on a Wine process is bounded by this, so that a hang fails with a name.
-WINE_STEP_SECONDS = 30
+# Every wait on a Wine process is bounded by this, so that a hang fails with a
+# name: far more than any step takes, however busy the machine.
+WINE_STEP_SECONDS = 120
 
 
 def wine_version():
@@ -227,13 +229,8 @@ class WinePrefix:
         return files
 
 
-class ReaderEnded(RuntimeError):
-    """The box reader's process ended while an answer was awaited."""
-
-
-class BoxReader:
-    """tests/e2e/wine/boxreader.exe, started once in a prefix: one command a
-    line in, one JSON line out. Every answer is awaited for a bounded time."""
+class BoxReader(Helper):
+    """boxreader.exe (tests/support/wine/boxreader.c), started once in a prefix (rig.helper)."""
 
     @classmethod
     def started(cls, prefix, exe, env, log):
@@ -242,52 +239,20 @@ class BoxReader:
         such a start is made once more, and only that one."""
         try:
             return cls(prefix, exe, env, log)
-        except ReaderEnded as e:
+        except HelperEnded as e:
             with open(log, "a") as f:
                 f.write("started again: %s\n" % e)
             return cls(prefix, exe, env, log + ".again")
 
     def __init__(self, prefix, exe, env, log):
-        self.proc = subprocess.Popen([WINE64, os.path.abspath(exe)], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=open(log, "w"), cwd=prefix.drive_c())
-        self.pending = b""
-        self.transcript = []
-        first = self._line(WINE_STEP_SECONDS, "its start")
-        if first != "ready":
-            raise RuntimeError("the box reader started with %r instead of ready" % first)
-
-    def _line(self, seconds, what):
-        import select
-        deadline = time.time() + seconds
-        fd = self.proc.stdout.fileno()
-        while b"\n" not in self.pending:
-            left = deadline - time.time()
-            if left <= 0:
-                raise RuntimeError("the box reader gave no answer to %s within %.0f s" % (what, seconds))
-            ready, _, _ = select.select([fd], [], [], left)
-            if ready:
-                chunk = os.read(fd, 65536)
-                if not chunk:
-                    raise ReaderEnded("the box reader ended while answering %s (status %r)"
-                                       % (what, self.proc.wait(5)))
-                self.pending += chunk
-        line, self.pending = self.pending.split(b"\n", 1)
-        return line.decode("utf-8").rstrip("\r")
-
-    def ask(self, command, seconds):
-        self.proc.stdin.write((command + "\n").encode())
-        self.proc.stdin.flush()
-        answer = json.loads(self._line(seconds, repr(command)))
-        self.transcript.append((time.time(), command, answer))
-        if "error" in answer:
-            raise RuntimeError("the box reader refused %r: %s" % (command, answer["error"]))
-        return answer
+        super().__init__("box reader", [WINE64, os.path.abspath(exe)], env=env, log=log, cwd=prefix.drive_c(),
+                         quit_command="quit")
 
     def find(self, ms):
-        return self.ask("find %d" % ms, ms / 1000.0 + 10)
+        return self.ask("find %d" % ms, ms / 1000.0 + ANSWER_SECONDS)
 
     def press(self, hwnd):
-        return self.ask("press " + hwnd, 15)
+        return self.ask("press " + hwnd)
 
     def peak_kb(self):
         """Its peak resident memory: Wine's loader, libraries and window
@@ -298,18 +263,8 @@ class BoxReader:
                     return int(line.split()[1])
         raise RuntimeError("the box reader's status shows no VmHWM")
 
-    def close(self):
-        with contextlib.suppress(OSError, BrokenPipeError):
-            self.proc.stdin.write(b"quit\n")
-            self.proc.stdin.close()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait(5)
 
-
-def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, timeout=60,
+def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, timeout=240,
                      screenshots=True, press_ok=True, on_box=None, user_home=None, native_first=(),
                      splash_size=None, splash_seen=None):
     """run_program under Wine: a copy of the Windows `binary` called `name`.exe
@@ -345,7 +300,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
 
     reader_started = time.time()
     reader = BoxReader.started(prefix, boxreader, env, ws.log("boxreader.err"))
-    seen = reader.ask("version", 10)
+    seen = reader.ask("version")
     windows_version = (seen["major"], seen["minor"], seen["build"], seen["sp"])
     note("reader ready", seconds=time.time() - reader_started, windows=seen)
     boxes = []
@@ -364,7 +319,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
             found = reader.find(200)
             if not found["box"]:
                 if splash_size and not splash_window:
-                    seen_splash = reader.ask("splash %d %d" % splash_size, 10)
+                    seen_splash = reader.ask("splash %d %d" % splash_size)
                     if seen_splash["splash"]:
                         splash_window = seen_splash
                         note("splash", **seen_splash)
@@ -408,7 +363,7 @@ def run_program_wine(ws, prefix, binary, name, boxreader, system_handlers=True, 
     return Run(name=name, status=proc.proc.returncode, started_at=started, ended_at=ended,
                boxes=boxes, output=output_text, peak_rss_kb=proc.peak_rss_kb,
                windows_version=windows_version, wine_baseline_kb=wine_baseline_kb,
-               splash_window=splash_window)
+               splash_window=splash_window, exited_at=proc.exited_at)
 
 
 
@@ -429,12 +384,29 @@ def run_in_own_prefix(template, command):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def prepare_template(template, log):
+    """Boots `template` unless the installed Wine booted it already, and says so."""
+    if template.template_ready():
+        print("template prefix %s is booted (%s)" % (template.path, wine_version()))
+        return 0
+    started = time.time()
+    try:
+        template.boot_template(log)
+    except Exception as error:
+        print("booting the template prefix %s failed: %s\n%s" % (template.path, error, open(log).read()),
+              file=sys.stderr)
+        return 1
+    print("template prefix %s booted in %.1f s (%s)" % (template.path, time.time() - started, wine_version()))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description="Wine prefixes of the tests")
     commands = parser.add_subparsers(dest="command", required=True)
-    template = commands.add_parser("template", help="boot PREFIX as a template unless this Wine booted it")
+    template = commands.add_parser("template", help="boot PREFIX as a template unless this Wine booted it "
+                                                    "(the boot's log: LOG, by default PREFIX.boot.log)")
     template.add_argument("prefix")
-    template.add_argument("--log", default=os.devnull)
+    template.add_argument("--log")
     snapshot = commands.add_parser("snapshot", help="copy the template PREFIX, while nothing runs in it, "
                                                     "into a template TARGET of its own")
     snapshot.add_argument("prefix")
@@ -444,10 +416,7 @@ def main():
     own.add_argument("program", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     if options.command == "template":
-        prefix = WinePrefix(options.prefix)
-        if not prefix.template_ready():
-            prefix.boot_template(options.log)
-        return 0
+        return prepare_template(WinePrefix(options.prefix), options.log or options.prefix.rstrip("/") + ".boot.log")
     if options.command == "snapshot":
         shutil.rmtree(options.target, ignore_errors=True)
         WinePrefix(options.prefix).copy_to(options.target, as_template=True)

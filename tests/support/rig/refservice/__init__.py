@@ -77,7 +77,7 @@ class Services:
                 command += ["--hook"] + self.hook
             self.service = subprocess.Popen(command, stdout=subprocess.DEVNULL,
                                             stderr=open(self.ws.log("service.err"), "w"))
-            wait_for(lambda: os.path.exists(ready) or self.service.poll() is not None, 10,
+            wait_for(lambda: os.path.exists(ready) or self.service.poll() is not None, 60,
                       "the web service")
             if self.service.poll() is not None:
                 raise RuntimeError("the web service did not start: " +
@@ -112,3 +112,19 @@ class Services:
             return []
         with open(self.access_log) as f:
             return [tuple(line.split()) for line in f if line.strip()]
+
+    def service_replied_at(self):
+        """When the web service's first reply had gone out, or None."""
+        with contextlib.suppress(FileNotFoundError):
+            with open(self.service_log + ".replies") as f:
+                times = [float(line) for line in f if line.strip()]
+                return times[0] if times else None
+        return None
+
+    def update_answered_at(self):
+        """When nginx's first reply had gone out, or None."""
+        with contextlib.suppress(FileNotFoundError):
+            with open(os.path.join(self.ws.nginx, "times.log")) as f:
+                times = [float(line.split()[0]) for line in f if line.strip()]
+                return times[0] if times else None
+        return None

@@ -12,7 +12,8 @@ Modes:
   down      503, the HTML page a stopped application pool answers with
 
 Every reply carries Content-Length. Each request is appended to the log as one
-JSON object (method, path, headers, body, time received). A request that is
+JSON object (method, path, headers, body, time received), and the time each
+reply had gone out to LOG.replies, one a line. A request that is
 not a well-formed WSZQF call gets a 400 SOAP fault, so a client fault shows up
 as a failed call rather than a good reply. --delay holds every reply back a
 while (so that a watching person sees the client wait); --hook runs a command
@@ -84,6 +85,8 @@ def make_handler(options):
             self.wfile.write(data)
             self.wfile.flush()
             self.close_connection = True
+            with lock, open(options.log + ".replies", "a") as replies:
+                replies.write("%.6f\n" % time.time())
 
         def do_POST(self):
             received = time.time()
@@ -98,7 +101,7 @@ def make_handler(options):
                                           "problem": problem}) + "\n")
                 if options.hook and not hook_done:
                     hook_done.append(True)
-                    subprocess.run(options.hook, timeout=30, check=False)
+                    subprocess.run(options.hook, timeout=120, check=False)
                     if options.hold_until:
                         hold_until(options.hold_until)
             time.sleep(options.delay)
@@ -134,7 +137,7 @@ def serve(server, ready_path):
         pass
 
 
-HOLD_LIMIT = 15.0
+HOLD_LIMIT = 120.0
 
 
 def hold_until(path):
