@@ -187,27 +187,26 @@ def servers(ws, settings, planted, hold_until=None):
     services = stack.enter_context(rs.Services(
         ws, mode=mode, reply=settings["reply"], nginx=settings["update_server"] == "nginx",
         splash_shot=os.path.join(ws.shots, "splash.png"), hold_until=hold_until))
-    hostile = None
+    peer = None
     if hostile_service or hostile_update:
         address = rs.SERVICE_ADDRESS if hostile_service else rs.UPDATE_ADDRESS
-        hostile = stack.enter_context(hostile.Running(ws, address, settings["behaviour"],
-                                                             planted=planted))
+        peer = stack.enter_context(hostile.Running(ws, address, settings["behaviour"], planted=planted))
 
     def service_requests():
         if hostile_service:
-            return hostile.requests()
+            return peer.requests()
         return services.service_requests()
 
     def update_requests():
         if hostile_update:
             return [(r["target"], r["status"].split()[0] if r["status"] else None)
-                    for r in hostile.requests()]
+                    for r in peer.requests()]
         return services.update_requests()
 
     def event_at(event):
         side, what = event.split()
         if (side == "service" and hostile_service) or (side == "update" and hostile_update):
-            return hostile.event_at(what)
+            return peer.event_at(what)
         if what == "answered":
             return services.service_replied_at() if side == "service" else services.update_answered_at()
         return None

@@ -70,8 +70,11 @@ def main():
     scripts = shell_scripts(root)
     failures = []
     with tempfile.TemporaryDirectory() as copy:
-        for folder in FOLDERS + ("tests/wine",):
+        for folder in FOLDERS:
             shutil.copytree(os.path.join(root, folder), os.path.join(copy, folder), symlinks=True)
+        for path in ALSO:
+            os.makedirs(os.path.dirname(os.path.join(copy, path)), exist_ok=True)
+            shutil.copy2(os.path.join(root, path), os.path.join(copy, path))
         for path in scripts:
             before = len(failures)
             check(root, path, failures)
