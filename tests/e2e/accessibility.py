@@ -142,11 +142,8 @@ def check_box_msaa(c, expected, seen):
 
 
 def main_wine(options, settings):
-    ws = workspace.Workspace()
+    ws, prefix = e2e.wine_workspace(options)
     c = Checks()
-    template = wine.WinePrefix(options.template)
-    prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
-    ws.programfiles = prefix.program_files()
     prepare(ws, options.products)
     reader_env = prefix.env()
     boxes_heard = []

@@ -360,15 +360,11 @@ def main_wine(options):
     the window API instead of the accessibility tree, the prefix's registry
     and drive C: instead of the XDG folders."""
     settings = wine_cases.case(options.case)
-    ws = workspace.Workspace()
+    ws, prefix = e2e.wine_workspace(options)
     c = Checks()
-    template = wine.WinePrefix(options.template)
-    prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
     prefix.set_windows_version(settings["windows"])
     if settings["scale"] != 1:
         prefix.set_screen_scale(settings["scale"])
-    # The program looks for the installed product where Windows says Program Files is.
-    ws.programfiles = prefix.program_files()
 
     prepare_desktop(ws, settings, options.products)
     splash_shot = os.path.join(ws.shots, "splash.png")

@@ -233,11 +233,8 @@ def main_linux(options):
 # Under Wine: MSAA, and the requests Windows makes.
 
 def main_wine(options):
-    ws = workspace.Workspace()
+    ws, prefix = e2e.wine_workspace(options)
     c = Checks()
-    template = wine.WinePrefix(options.template)
-    prefix = template.copy_to(os.path.join(ws.root, "wineprefix"))
-    ws.programfiles = prefix.program_files()
     prepare(ws, options.products)
     wait, request = parse(options.case)
     env = prefix.env()

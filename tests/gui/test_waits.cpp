@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "platform/waiting.h"
+#include "tests/gui/splash_wait.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/message_catcher.h"
 #include "tests/support/os.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using rig::Clock;
+using rig::SecondsSince;
 
 // Counts the keys and mouse buttons that reach any window of the program.
 class InputCounter : public wxEventFilter {
@@ -56,25 +58,7 @@ int DifferingPixels(const wxImage& a, const wxImage& b, const wxRect& area) {
     return differing;
 }
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-class WaitTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        wxGetApp().OpenSplash();
-        wxGetApp().SetSplashProgress(50);
-        SettleDisplay();
-    }
-    void TearDown() override {
-        wxGetApp().CloseSplash();
-        SettleDisplay();
-        platform::ResumeRun();
-    }
-    CSplashWnd& Splash() { return *wxGetApp().GetSplash(); }
-    wxRect Frame() { return wxRect(Splash().GetScreenPosition(), Splash().GetSize()); }
-};
+using WaitTest = rig::SplashWaitTest;
 
 TEST_F(WaitTest, RepaintsTheSplashWhenWhatCoveredItGoes) {
     const wxRect frame = Frame();

@@ -4,35 +4,17 @@
 
 #include <chrono>
 
-#include "app/app.h"
 #include "platform/waiting.h"
-#include "tests/support/screen.h"
+#include "tests/gui/splash_wait.h"
 #include "tests/support/waits.h"
 #include "tests/support/window_requests.h"
 #include "ui/splashwnd.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-class WindowsWaitTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        wxGetApp().OpenSplash();
-        wxGetApp().SetSplashProgress(50);
-        SettleDisplay();
-    }
-    void TearDown() override {
-        wxGetApp().CloseSplash();
-        SettleDisplay();
-        platform::ResumeRun();
-    }
-    CSplashWnd& Splash() { return *wxGetApp().GetSplash(); }
-};
+using rig::Clock;
+using rig::SecondsSince;
+using WindowsWaitTest = rig::SplashWaitTest;
 
 TEST_F(WindowsWaitTest, AltF4EndsTheRun) {
     const Clock::time_point pressed = Clock::now();

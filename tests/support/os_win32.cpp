@@ -15,6 +15,7 @@
 
 #include <wx/image.h>
 
+#include "tests/support/key_input_win32.h"
 #include "tests/support/os.h"
 #include "tests/support/screen.h"
 
@@ -33,14 +34,6 @@ void StartSocketLibrary() {
 }
 
 SOCKET Native(SocketHandle socket) { return static_cast<SOCKET>(socket); }
-
-INPUT Key(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
 
 INPUT Mouse(DWORD flags) {
     INPUT input{};
@@ -73,8 +66,8 @@ bool ClickAndPressKeys(int x, int y) {
     if (!::SetCursorPos(x, y)) return false;
     std::vector<INPUT> inputs = {Mouse(MOUSEEVENTF_LEFTDOWN), Mouse(MOUSEEVENTF_LEFTUP)};
     for (const WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN), WORD('A')}) {
-        inputs.push_back(Key(key, false));
-        inputs.push_back(Key(key, true));
+        inputs.push_back(KeyInput(key, false));
+        inputs.push_back(KeyInput(key, true));
     }
     return ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
 }

@@ -5,20 +5,13 @@
 #include <wx/toplevel.h>
 
 #include "tests/support/window_requests.h"
+#include "tests/support/key_input_win32.h"
 
 namespace rig {
 
 namespace {
 
 HWND Handle(wxTopLevelWindow& window) { return static_cast<HWND>(window.GetHandle()); }
-
-INPUT Key(WORD key, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    return input;
-}
 
 }  // namespace
 
@@ -28,7 +21,7 @@ void FlushToScreen() { ::GdiFlush(); }
 
 bool PressAltF4(wxTopLevelWindow& window) {
     ::SetForegroundWindow(Handle(window));
-    INPUT keys[] = {Key(VK_MENU, false), Key(VK_F4, false), Key(VK_F4, true), Key(VK_MENU, true)};
+    INPUT keys[] = {KeyInput(VK_MENU, false), KeyInput(VK_F4, false), KeyInput(VK_F4, true), KeyInput(VK_MENU, true)};
     return ::SendInput(4, keys, sizeof(INPUT)) == 4;
 }
 

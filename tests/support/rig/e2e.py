@@ -6,7 +6,7 @@ C: shows) and the report that ends a case."""
 import argparse
 import os
 
-from rig import desktop, pixels, workspace
+from rig import desktop, pixels, wine, workspace
 
 # A run must not leave its window or the browser hand-off waiting longer than this.
 BROWSER_WAIT = 5.0
@@ -39,6 +39,16 @@ def options(names, wine_needs, wine_names=None, needs=(), **more_wine_needs):
         parser.error("%sneeds %s" % ("--wine " if given.wine else "the case ", ", ".join("--" + tool for tool in missing)))
     workspace.leave_cleanly_on_terminate()
     return given
+
+
+def wine_workspace(options):
+    """A case's workspace under Wine: a prefix of its own copied from the
+    booted template (--template), and the Program Files folder Windows names
+    there, where the program looks for the installed product."""
+    ws = workspace.Workspace()
+    prefix = wine.WinePrefix(options.template).copy_to(os.path.join(ws.root, "wineprefix"))
+    ws.programfiles = prefix.program_files()
+    return ws, prefix
 
 
 class Checks:

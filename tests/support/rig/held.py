@@ -21,6 +21,7 @@ import threading
 import time
 
 import rig.refservice as rs
+from rig.hostile import read_request
 from rig.refservice import zqws_service
 from rig.workspace import wait_for
 
@@ -44,30 +45,6 @@ def update_reply():
     with open(os.path.join(rs.WWW, "dl", "update.ini"), "rb") as f:
         body = f.read()
     return ("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n" % len(body)).encode(), body
-
-
-def read_request(sock):
-    """The request head and body (by its Content-Length); None at a close."""
-    sock.settimeout(LONGEST_HOLD)
-    data = b""
-    while b"\r\n\r\n" not in data:
-        chunk = sock.recv(65536)
-        if not chunk:
-            return None
-        data += chunk
-    head, body = data.split(b"\r\n\r\n", 1)
-    lines = head.decode("latin-1").split("\r\n")
-    wanted = 0
-    for line in lines[1:]:
-        name, _, value = line.partition(":")
-        if name.strip().lower() == "content-length":
-            wanted = int(value.strip() or 0)
-    while len(body) < wanted:
-        chunk = sock.recv(65536)
-        if not chunk:
-            break
-        body += chunk
-    return lines[0]
 
 
 def syn_sent_to(address):
@@ -149,10 +126,10 @@ class _Side:
 
     def _answer(self, conn):
         try:
-            line = read_request(conn)
-            if line is None:
+            request = read_request(conn, LONGEST_HOLD)
+            if request is None:
                 return
-            self.requests.append((time.time(), line))
+            self.requests.append((time.time(), request[0]))
             reply = self.head + self.body
             # Each held stage: where it begins, and how far a trickle may go
             # without ending it (the head short of its blank line, the body

@@ -251,9 +251,10 @@ class Running:
         return min(times) if times else None
 
 
-def read_request(sock):
-    """The request head and body (by its Content-Length), or None at a close."""
-    sock.settimeout(10)
+def read_request(sock, timeout=10):
+    """The request line, its fields and its body (by its Content-Length), or
+    None at a close; no read waits longer than `timeout` seconds."""
+    sock.settimeout(timeout)
     data = b""
     while b"\r\n\r\n" not in data:
         chunk = sock.recv(65536)
